@@ -1,0 +1,82 @@
+#include "engine/scene/runtime.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace dw {
+namespace {
+Runtime* g_current = nullptr;
+}
+
+Runtime::Runtime() : previous_(g_current) {
+  g_current = this;
+  scene_.setRuntime(this);
+}
+
+Runtime::~Runtime() {
+  scene_.clear();
+  scheduler_.clear();
+  // Subsystems go in reverse order of addition.
+  while (!systems_.empty()) systems_.pop_back();
+  byType_.clear();
+  if (g_current == this) g_current = previous_;
+}
+
+Runtime& Runtime::current() {
+  assert(g_current && "no runtime");
+  return *g_current;
+}
+
+bool Runtime::hasCurrent() { return g_current != nullptr; }
+
+void Runtime::runPhase(Phase phase) {
+  for (std::size_t i = 0; i < systems_.size(); ++i) {
+    if (systems_[i].phase == phase) systems_[i].system->run(*this);
+  }
+}
+
+void Runtime::stepOnce(float realSeconds) {
+  g_current = this;
+  realSeconds = std::clamp(realSeconds, 0.0f, 1.0f / 3.0f);
+  time_.frameCount += 1;
+  time_.unscaledDeltaTime = realSeconds;
+  time_.unscaledTime += realSeconds;
+  const float dt = realSeconds * time_.timeScale;
+  time_.deltaTime = dt;
+  time_.time += dt;
+  scheduler_.setFrame(time_.time, time_.frameCount);
+  scene_.setTime(time_.time);
+
+  runPhase(Phase::Input);
+
+  // Fixed steps: as many as the accumulated game time asks for.
+  fixedAccumulator_ += dt;
+  const double step = time_.fixedDeltaTime;
+  while (step > 0 && fixedAccumulator_ + 1e-9 >= step) {
+    fixedAccumulator_ -= step;
+    time_.fixedTime += step;
+    time_.inFixedStep = true;
+    const float frameDt = time_.deltaTime;
+    time_.deltaTime = time_.fixedDeltaTime;
+    scene_.runFixedUpdate();
+    for (auto& e : systems_) {
+      if (e.phase == Phase::Physics) e.system->run(*this);
+    }
+    for (auto& e : systems_) {
+      if (e.phase == Phase::Physics) e.system->dispatch(*this);
+    }
+    time_.deltaTime = frameDt;
+    time_.inFixedStep = false;
+  }
+
+  scene_.runStart();
+  scene_.runUpdate();
+  if (dt > 0.0f) scheduler_.runDue(time_.time);
+  runPhase(Phase::Tweens);
+  runPhase(Phase::Animation);
+  scene_.runLateUpdate();
+  scene_.flushDestroyed(time_.time);
+  if (drawing_) runPhase(Phase::Draw);
+}
+
+}  // namespace dw

@@ -1,0 +1,302 @@
+#include "engine/scene/scene.h"
+
+#include <algorithm>
+
+namespace dw {
+
+Scene::Scene() = default;
+
+Scene::~Scene() { clear(); }
+
+GameObject* Scene::createObject(std::string name, GameObject* parent) {
+  return adopt(createDetached(std::move(name)), parent);
+}
+
+std::shared_ptr<GameObject> Scene::createDetached(std::string name) {
+  return std::make_shared<GameObject>(*this, std::move(name));
+}
+
+namespace {
+void markInScene(GameObject& o, std::vector<Component*>& out) {
+  for (const auto& c : o.components()) out.push_back(c.get());
+  for (const auto& ch : o.children()) markInScene(*ch, out);
+}
+}  // namespace
+
+GameObject* Scene::adopt(std::shared_ptr<GameObject> root, GameObject* parent) {
+  GameObject* raw = root.get();
+  raw->parent_ = parent;
+  (parent ? parent->children_ : roots_).push_back(std::move(root));
+  // Register every component of the tree in creation (tree) order before anything runs.
+  std::vector<Component*> added;
+  markInScene(*raw, added);
+  std::function<void(GameObject&)> setIn = [&](GameObject& o) {
+    o.inScene_ = true;
+    for (const auto& ch : o.children_) setIn(*ch);
+  };
+  setIn(*raw);
+  for (Component* c : added) registerComponent(c);
+  raw->refreshActive(parent ? parent->activeInHierarchy_ : true);
+  return raw;
+}
+
+GameObject* Scene::findIn(std::string_view nameOrPath, bool includeInactive) const {
+  const bool isPath = nameOrPath.find('/') != std::string_view::npos;
+  GameObject* found = nullptr;
+  std::function<bool(GameObject&)> visit = [&](GameObject& o) {
+    if (!o.isAlive()) return false;
+    if (!includeInactive && !o.activeInHierarchy()) return false;
+    bool match = false;
+    if (isPath) {
+      const std::string p = o.path();
+      match = p == nameOrPath ||
+              (p.size() > nameOrPath.size() && p.compare(p.size() - nameOrPath.size(), nameOrPath.size(), nameOrPath) == 0 &&
+               p[p.size() - nameOrPath.size() - 1] == '/');
+    } else {
+      match = o.name() == nameOrPath;
+    }
+    if (match) {
+      found = &o;
+      return true;
+    }
+    for (const auto& ch : o.children()) {
+      if (visit(*ch)) return true;
+    }
+    return false;
+  };
+  for (const auto& r : roots_) {
+    if (visit(*r)) break;
+  }
+  return found;
+}
+
+GameObject* Scene::find(std::string_view nameOrPath) const { return findIn(nameOrPath, false); }
+GameObject* Scene::findIncludingInactive(std::string_view nameOrPath) const { return findIn(nameOrPath, true); }
+
+void Scene::forEachObject(const std::function<void(GameObject&)>& fn, bool includeInactive) const {
+  std::function<void(GameObject&)> visit = [&](GameObject& o) {
+    if (!o.isAlive()) return;
+    if (!includeInactive && !o.activeInHierarchy()) return;
+    fn(o);
+    auto kids = o.children();
+    for (const auto& ch : kids) visit(*ch);
+  };
+  auto roots = roots_;
+  for (const auto& r : roots) visit(*r);
+}
+
+GameObject* Scene::findWithTag(std::string_view tag) const {
+  GameObject* found = nullptr;
+  forEachObject(
+      [&](GameObject& o) {
+        if (!found && o.compareTag(tag)) found = &o;
+      },
+      false);
+  return found;
+}
+
+std::vector<GameObject*> Scene::findAllWithTag(std::string_view tag) const {
+  std::vector<GameObject*> out;
+  forEachObject(
+      [&](GameObject& o) {
+        if (o.compareTag(tag)) out.push_back(&o);
+      },
+      false);
+  return out;
+}
+
+void Scene::destroy(Object* target, float delay) {
+  if (!target || target->isDestroyed()) return;
+  if (delay <= 0.0f) {
+    target->pendingDestroy_ = true;
+    pending_.push_back({target->weak_from_this().lock(), now_});
+  } else {
+    pending_.push_back({target->weak_from_this().lock(), now_ + static_cast<double>(delay)});
+  }
+}
+
+void Scene::destroyImmediate(Object* target) {
+  if (!target || target->isDestroyed()) return;
+  destroyNow(target);
+}
+
+void Scene::keepUntilFlush(std::shared_ptr<Object> o) { graveyard_.push_back(std::move(o)); }
+
+void Scene::destroyNow(Object* target) {
+  if (auto* o = dynamic_cast<GameObject*>(target)) {
+    destroyObjectTree(*o);
+    detach(*o);
+  } else if (auto* c = dynamic_cast<Component*>(target)) {
+    destroyComponent(*c);
+  }
+}
+
+void Scene::destroyObjectTree(GameObject& o) {
+  if (o.isDestroyed()) return;
+  o.pendingDestroy_ = true;
+  auto kids = o.children_;
+  for (auto& ch : kids) destroyObjectTree(*ch);
+  auto comps = o.components_;
+  for (auto& c : comps) {
+    if (c->isDestroyed()) continue;
+    if (c->enableNotified_) {
+      c->enableNotified_ = false;
+      c->onDisable();
+    }
+    if (c->awoken_) c->onDestroy();
+    c->destroyed_ = true;
+  }
+  o.activeInHierarchy_ = false;
+  o.destroyed_ = true;
+}
+
+void Scene::detach(GameObject& o) {
+  std::shared_ptr<Object> self = o.shared_from_this();
+  auto& list = o.parent_ ? o.parent_->children_ : roots_;
+  list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &o; }), list.end());
+  keepUntilFlush(std::move(self));
+}
+
+void Scene::destroyComponent(Component& c) {
+  if (c.isDestroyed()) return;
+  c.pendingDestroy_ = true;
+  if (c.enableNotified_) {
+    c.enableNotified_ = false;
+    c.onDisable();
+  }
+  if (c.awoken_) c.onDestroy();
+  c.destroyed_ = true;
+  auto& list = c.owner_->components_;
+  auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
+  if (it != list.end()) {
+    keepUntilFlush(*it);
+    list.erase(it);
+  }
+}
+
+void Scene::flushDestroyed(double now) {
+  now_ = now;
+  // Handlers may request more destruction; keep going until nothing due remains.
+  for (int round = 0; round < 64; ++round) {
+    std::vector<std::shared_ptr<Object>> due;
+    std::vector<PendingDestroy> later;
+    for (auto& p : pending_) {
+      auto t = p.target.lock();
+      if (!t || t->isDestroyed()) continue;
+      if (p.due <= now) {
+        due.push_back(std::move(t));
+      } else {
+        later.push_back(p);
+      }
+    }
+    pending_ = std::move(later);
+    if (due.empty()) break;
+    for (auto& t : due) t->pendingDestroy_ = true;
+    for (auto& t : due) {
+      if (!t->isDestroyed()) destroyNow(t.get());
+    }
+  }
+  components_.erase(std::remove_if(components_.begin(), components_.end(), [](Component* c) { return c->isDestroyed(); }),
+                    components_.end());
+  graveyard_.clear();
+}
+
+void Scene::clear() {
+  clearing_ = true;
+  auto roots = roots_;
+  for (auto& r : roots) {
+    destroyObjectTree(*r);
+    detach(*r);
+  }
+  pending_.clear();
+  components_.clear();
+  graveyard_.clear();
+  roots_.clear();
+  clearing_ = false;
+}
+
+void Scene::registerComponent(Component* c) { components_.push_back(c); }
+
+void Scene::activate(GameObject& o) {
+  if (!o.awoken_) o.awoken_ = true;
+  auto comps = o.components_;
+  for (auto& c : comps) {
+    if (c->isDestroyed() || !o.activeInHierarchy_) continue;
+    if (!c->awoken_) {
+      c->awoken_ = true;
+      c->awake();
+    }
+    if (c->enabled_ && !c->enableNotified_ && o.activeInHierarchy_ && !c->isDestroyed()) {
+      c->enableNotified_ = true;
+      c->onEnable();
+    }
+  }
+}
+
+void Scene::deactivate(GameObject& o) {
+  auto comps = o.components_;
+  for (auto& c : comps) {
+    if (c->isDestroyed()) continue;
+    if (c->enableNotified_) {
+      c->enableNotified_ = false;
+      c->onDisable();
+    }
+  }
+}
+
+void Scene::componentEnabledChanged(Component& c, bool enabled) {
+  if (c.isDestroyed() || !c.owner_->activeInHierarchy_) return;
+  if (enabled) {
+    if (!c.awoken_) {
+      c.awoken_ = true;
+      c.awake();
+    }
+    if (c.enabled_ && !c.enableNotified_) {
+      c.enableNotified_ = true;
+      c.onEnable();
+    }
+  } else if (c.enableNotified_) {
+    c.enableNotified_ = false;
+    c.onDisable();
+  }
+}
+
+void Scene::runStart() {
+  const std::size_t n = components_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c->started_ || c->isDestroyed()) continue;
+    if (!c->enabled_ || !c->owner_->activeInHierarchy_) continue;
+    c->started_ = true;
+    c->start();
+  }
+}
+
+void Scene::runFixedUpdate() {
+  const std::size_t n = components_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (!(c->callbacks_ & kCallsFixedUpdate) || !c->started_ || c->isDestroyed()) continue;
+    if (c->enabled_ && c->owner_->activeInHierarchy_) c->fixedUpdate();
+  }
+}
+
+void Scene::runUpdate() {
+  const std::size_t n = components_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (!(c->callbacks_ & kCallsUpdate) || !c->started_ || c->isDestroyed()) continue;
+    if (c->enabled_ && c->owner_->activeInHierarchy_) c->update();
+  }
+}
+
+void Scene::runLateUpdate() {
+  const std::size_t n = components_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (!(c->callbacks_ & kCallsLateUpdate) || !c->started_ || c->isDestroyed()) continue;
+    if (c->enabled_ && c->owner_->activeInHierarchy_) c->lateUpdate();
+  }
+}
+
+}  // namespace dw

@@ -1,0 +1,120 @@
+#pragma once
+// Scene: owns every object and component, runs the lifecycle passes and deferred destruction.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/game_object.h"
+
+namespace dw {
+
+class Runtime;
+
+class Scene {
+ public:
+  Scene();
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  /// The runtime that owns this scene (nullptr for a bare scene in tests).
+  Runtime* runtime() const { return runtime_; }
+  void setRuntime(Runtime* runtime) { runtime_ = runtime; }
+
+  /// Creates an active object under `parent` (or at the root); its components awake as they are added.
+  GameObject* createObject(std::string name, GameObject* parent = nullptr);
+  /// Creates an object outside the scene tree; nothing runs until adopt() attaches it.
+  std::shared_ptr<GameObject> createDetached(std::string name);
+  /// Attaches a detached tree under `parent` (or the root), keeping its local placement, and runs
+  /// creation and enable for every active object in it.
+  GameObject* adopt(std::shared_ptr<GameObject> root, GameObject* parent = nullptr);
+
+  const std::vector<std::shared_ptr<GameObject>>& roots() const { return roots_; }
+
+  /// First object active in the hierarchy with this name (or path "A/B" matched against the end of
+  /// its path); objects marked for destruction are never found.
+  GameObject* find(std::string_view nameOrPath) const;
+  /// Like find, also among inactive objects.
+  GameObject* findIncludingInactive(std::string_view nameOrPath) const;
+  /// First active object with this tag.
+  GameObject* findWithTag(std::string_view tag) const;
+  std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+  /// First component of type T on an active object (enabled or not), in scene order.
+  template <typename T> T* findObjectOfType(bool includeInactive = false) const;
+  template <typename T> std::vector<T*> findObjectsOfType(bool includeInactive = false) const;
+  /// Calls `fn` on every object in depth-first scene order (alive ones only).
+  void forEachObject(const std::function<void(GameObject&)>& fn, bool includeInactive = true) const;
+
+  /// Destroys an object (with its children) or a component at the end of this frame, or after
+  /// `delay` seconds of game time.
+  void destroy(Object* target, float delay = 0.0f);
+  /// Destroys at once: destroy handlers run now; memory is released at the end of the frame.
+  void destroyImmediate(Object* target);
+
+  // ---- frame passes, called by the runtime in frame order ----
+  /// Starts every component that is due to start (enabled, active, not yet started), in creation order.
+  void runStart();
+  void runFixedUpdate();
+  void runUpdate();
+  void runLateUpdate();
+  /// Game time now (delayed destruction counts from it).
+  void setTime(double now) { now_ = now; }
+  /// Carries out destruction that is due at game time `now`, then releases memory.
+  void flushDestroyed(double now);
+  /// Every live component in creation order (for subsystems that iterate a type).
+  const std::vector<Component*>& components() const { return components_; }
+  /// Destroys everything (used at shutdown and by tests).
+  void clear();
+
+  // ---- used by GameObject ----
+  void registerComponent(Component* c);
+  void activate(GameObject& object);
+  void deactivate(GameObject& object);
+  void componentEnabledChanged(Component& c, bool enabled);
+
+ private:
+  friend class GameObject;
+  struct PendingDestroy {
+    std::weak_ptr<Object> target;
+    double due;
+  };
+  void destroyNow(Object* target);
+  void destroyObjectTree(GameObject& object);
+  void destroyComponent(Component& c);
+  void detach(GameObject& object);
+  void keepUntilFlush(std::shared_ptr<Object> o);
+  GameObject* findIn(std::string_view nameOrPath, bool includeInactive) const;
+
+  Runtime* runtime_ = nullptr;
+  std::vector<std::shared_ptr<GameObject>> roots_;
+  std::vector<Component*> components_;  // creation order; compacted at flush
+  std::vector<PendingDestroy> pending_;
+  std::vector<std::shared_ptr<Object>> graveyard_;
+  double now_ = 0.0;
+  bool clearing_ = false;
+};
+
+template <typename T>
+T* Scene::findObjectOfType(bool includeInactive) const {
+  for (Component* c : components_) {
+    if (!c->isAlive()) continue;
+    if (!includeInactive && !c->gameObject().activeInHierarchy()) continue;
+    if (auto* t = dynamic_cast<T*>(c)) return t;
+  }
+  return nullptr;
+}
+
+template <typename T>
+std::vector<T*> Scene::findObjectsOfType(bool includeInactive) const {
+  std::vector<T*> out;
+  for (Component* c : components_) {
+    if (!c->isAlive()) continue;
+    if (!includeInactive && !c->gameObject().activeInHierarchy()) continue;
+    if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+  }
+  return out;
+}
+
+}  // namespace dw
