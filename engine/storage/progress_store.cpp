@@ -1,0 +1,237 @@
+#include "engine/storage/progress_store.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <ctime>
+#include <limits>
+
+#include "engine/core/log.h"
+#include "engine/platform/files.h"
+
+namespace dw {
+namespace fs = std::filesystem;
+
+namespace {
+
+// Marks the file as ours ("Dwk1"), so a database of another program is not taken for progress.
+constexpr std::int64_t kApplicationId = 0x44776B31;
+constexpr int kBusyTimeoutMs = 2000;
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS progress (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID";
+
+// Runs one statement to its end; the first column of its first row goes to `firstValue` when given.
+int run(sqlite3* database, const char* sql, std::string* firstValue = nullptr) {
+  sqlite3_stmt* statement = nullptr;
+  int code = sqlite3_prepare_v2(database, sql, -1, &statement, nullptr);
+  if (code != SQLITE_OK) return code;
+  code = sqlite3_step(statement);
+  if (code == SQLITE_ROW && firstValue) {
+    const unsigned char* text = sqlite3_column_text(statement, 0);
+    *firstValue = text ? reinterpret_cast<const char*>(text) : "";
+  }
+  while (code == SQLITE_ROW) code = sqlite3_step(statement);
+  sqlite3_finalize(statement);
+  return code == SQLITE_DONE ? SQLITE_OK : code;
+}
+
+// Failures that say nothing about the file itself (it is locked, the disk is full, memory ran out):
+// moving the file aside would throw good progress away.
+bool isPassingTrouble(int code) {
+  switch (code & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_NOMEM:
+    case SQLITE_FULL:
+    case SQLITE_READONLY:
+    case SQLITE_IOERR:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string utcStamp() {
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%dT%H%M%S", &utc);
+  return text;
+}
+
+}  // namespace
+
+ProgressStore::ProgressStore(Files& files) : path_(files.dataPath("progress.db")) {
+  std::string reason;
+  OpenResult result = open(reason);
+  if (result == OpenResult::Damaged) {
+    const std::string damage = reason;
+    close();
+    if (moveAside(files, damage)) result = open(reason);
+  }
+  if (result != OpenResult::Opened) {
+    close();
+    values_.clear();
+    log::error("progress store {} cannot be used ({}); progress is kept in memory for this run only", path_.string(),
+               reason);
+  }
+}
+
+ProgressStore::~ProgressStore() { close(); }
+
+ProgressStore::OpenResult ProgressStore::open(std::string& reason) {
+  values_.clear();
+  std::error_code error;
+  const fs::file_status status = fs::status(path_, error);
+  if (fs::exists(status) && !fs::is_regular_file(status)) {
+    reason = "not a regular file";
+    return OpenResult::Damaged;
+  }
+  std::string applicationId = "0";
+  if (fs::exists(status) && fs::file_size(path_, error) > 0) {
+    const OpenResult inspected = inspect(applicationId, reason);
+    if (inspected != OpenResult::Opened) return inspected;
+  }
+
+  auto fail = [&](int code) {
+    reason = database_ ? sqlite3_errmsg(database_) : sqlite3_errstr(code);
+    return isPassingTrouble(code) ? OpenResult::Unavailable : OpenResult::Damaged;
+  };
+  int code = sqlite3_open_v2(path_.c_str(), &database_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (code != SQLITE_OK) return fail(code);
+  sqlite3_busy_timeout(database_, kBusyTimeoutMs);  // another process briefly holding the lock is waited for, not an error
+
+  // Durability: in WAL mode a commit is one append to the log, and synchronous=FULL syncs that append
+  // before the write returns, so progress the game was told is saved survives a crash or a power cut;
+  // an interrupted write never touches the main file. (NORMAL would be faster but may lose the last
+  // commits on power loss; a rollback journal would need more syncs per write.) A build without WAL
+  // support keeps whatever journal mode it reports.
+  std::string journalMode;
+  if ((code = run(database_, "PRAGMA journal_mode=WAL", &journalMode)) != SQLITE_OK) return fail(code);
+  if (journalMode != "wal") log::debug("progress store journal mode is {}", journalMode);
+  if ((code = run(database_, "PRAGMA synchronous=FULL")) != SQLITE_OK) return fail(code);
+  if ((code = run(database_, kCreateTable)) != SQLITE_OK) return fail(code);
+  if (applicationId == "0" &&
+      (code = run(database_, ("PRAGMA application_id=" + std::to_string(kApplicationId)).c_str())) != SQLITE_OK)
+    return fail(code);
+
+  sqlite3_stmt* select = nullptr;
+  if ((code = sqlite3_prepare_v2(database_, "SELECT key, value FROM progress", -1, &select, nullptr)) != SQLITE_OK) return fail(code);
+  while ((code = sqlite3_step(select)) == SQLITE_ROW) {
+    const unsigned char* key = sqlite3_column_text(select, 0);
+    if (key) values_[reinterpret_cast<const char*>(key)] = sqlite3_column_int64(select, 1);
+  }
+  sqlite3_finalize(select);
+  if (code != SQLITE_DONE) return fail(code);
+
+  // An upsert is a single statement, so in autocommit mode each write is its own atomic transaction.
+  code = sqlite3_prepare_v2(database_,
+                            "INSERT INTO progress (key, value) VALUES (?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                            -1, &upsert_, nullptr);
+  if (code != SQLITE_OK) return fail(code);
+  return OpenResult::Opened;
+}
+
+// Checks an existing file through a read-only connection, which changes nothing: a read-write
+// connection would switch another program's database to WAL, and closing it would fold a damaged
+// file's -wal into it and delete the log that belongs to the copy moved aside.
+ProgressStore::OpenResult ProgressStore::inspect(std::string& applicationId, std::string& reason) {
+  sqlite3* reader = nullptr;
+  int code = sqlite3_open_v2(path_.c_str(), &reader, SQLITE_OPEN_READONLY, nullptr);
+  if (code == SQLITE_OK) {
+    sqlite3_busy_timeout(reader, kBusyTimeoutMs);
+    std::string integrity;
+    code = run(reader, "PRAGMA integrity_check(1)", &integrity);
+    if (code == SQLITE_OK && integrity != "ok") {
+      reason = "integrity check: " + integrity;
+      sqlite3_close_v2(reader);
+      return OpenResult::Damaged;
+    }
+    if (code == SQLITE_OK) code = run(reader, "PRAGMA application_id", &applicationId);
+    if (code == SQLITE_OK && applicationId != "0" && applicationId != std::to_string(kApplicationId)) {
+      reason = "a database of another program (application id " + applicationId + ")";
+      sqlite3_close_v2(reader);
+      return OpenResult::Damaged;
+    }
+    // A table of that name but another shape is not ours either.
+    std::string hasTable;
+    if (code == SQLITE_OK) code = run(reader, "SELECT count(*) FROM sqlite_schema WHERE name = 'progress'", &hasTable);
+    if (code == SQLITE_OK && hasTable != "0") code = run(reader, "SELECT key, value FROM progress LIMIT 0");
+  }
+  if (code == SQLITE_OK) {
+    sqlite3_close_v2(reader);
+    return OpenResult::Opened;
+  }
+  reason = reader ? sqlite3_errmsg(reader) : sqlite3_errstr(code);
+  sqlite3_close_v2(reader);
+  return isPassingTrouble(code) ? OpenResult::Unavailable : OpenResult::Damaged;
+}
+
+void ProgressStore::close() {
+  sqlite3_finalize(upsert_);
+  upsert_ = nullptr;
+  sqlite3_close_v2(database_);  // the last connection checkpoints the log and removes -wal and -shm
+  database_ = nullptr;
+}
+
+bool ProgressStore::moveAside(Files& files, const std::string& reason) {
+  fs::path aside = path_;
+  aside += ".corrupt-" + utcStamp();
+  // Two damaged files within one second must not overwrite each other.
+  const fs::path stamped = aside;
+  for (int attempt = 2; files.exists(aside); ++attempt) {
+    aside = stamped;
+    aside += "-" + std::to_string(attempt);
+  }
+  std::error_code error;
+  if (!files.rename(path_, aside, error)) {
+    log::error("progress store {} is damaged ({}) and cannot be moved aside: {}", path_.string(), reason, error.message());
+    return false;
+  }
+  // Its log and shared-memory files belong to it, named so that SQLite would pair them again.
+  for (const char* suffix : {"-wal", "-shm"}) {
+    fs::path companion = path_;
+    companion += suffix;
+    fs::path companionAside = aside;
+    companionAside += suffix;
+    if (files.exists(companion) && !files.rename(companion, companionAside, error))
+      log::warn("cannot move {} aside: {}", companion.string(), error.message());
+  }
+  log::warn("progress store {} is damaged ({}); moved aside as {}, starting a fresh store", path_.string(), reason,
+            aside.filename().string());
+  return true;
+}
+
+int ProgressStore::getInt(std::string_view key, int defaultValue) const {
+  auto found = values_.find(key);
+  return found == values_.end() ? defaultValue : clampToInt(found->second);
+}
+
+void ProgressStore::setInt(std::string_view key, int value) {
+  values_[std::string(key)] = value;
+  if (!database_) return;
+  sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+  sqlite3_bind_int64(upsert_, 2, value);
+  const int code = sqlite3_step(upsert_);
+  sqlite3_reset(upsert_);
+  sqlite3_clear_bindings(upsert_);
+  if (code != SQLITE_DONE) log::warn("progress store: {} = {} not saved: {}", key, value, sqlite3_errmsg(database_));
+}
+
+bool ProgressStore::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+std::vector<std::pair<std::string, int>> ProgressStore::all() const {
+  std::vector<std::pair<std::string, int>> result;
+  result.reserve(values_.size());
+  for (const auto& [key, value] : values_) result.emplace_back(key, clampToInt(value));
+  return result;
+}
+
+int ProgressStore::clampToInt(std::int64_t value) {
+  if (value < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+  if (value > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+  return static_cast<int>(value);
+}
+
+}  // namespace dw
