@@ -79,6 +79,18 @@ class Runtime {
     return *find<T>();
   }
 
+  /// Makes a service the caller owns (the progress store, analytics, files) reachable as service<T>().
+  template <typename T>
+  void provide(T& service) {
+    services_[std::type_index(typeid(T))] = &service;
+  }
+  /// A provided service, or nullptr.
+  template <typename T>
+  T* service() const {
+    auto it = services_.find(std::type_index(typeid(T)));
+    return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+  }
+
   /// Runs one frame of `realSeconds` (capped at 1/3 s): input, fixed steps, start and update,
   /// scheduled steps, tweens, animation, late update, deferred destruction, drawing.
   void stepOnce(float realSeconds);
@@ -97,6 +109,7 @@ class Runtime {
   Scheduler scheduler_;
   std::vector<Entry> systems_;
   std::unordered_map<std::type_index, Subsystem*> byType_;
+  std::unordered_map<std::type_index, void*> services_;
   double fixedAccumulator_ = 0.0;
   bool drawing_ = true;
   Scene scene_;  // last: destroyed first, while the subsystems its handlers call still exist
