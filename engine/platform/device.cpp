@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "engine/core/log.h"
+#include "engine/core/screen.h"
 #include "engine/platform/files.h"
 
 namespace dw {
@@ -36,6 +37,13 @@ Device::Device() {
   random_.seed(entropy());
   std::seed_seq guidSeed{entropy(), entropy(), entropy(), entropy()};
   guidSource_.seed(guidSeed);
+}
+
+void Device::setScreenSize(ScreenSize size) { screen::setSize(size.width, size.height); }
+
+Device::ScreenSize Device::screenSize() const {
+  const Vec2 size = screen::size();
+  return {static_cast<int>(size.x), static_cast<int>(size.y)};
 }
 
 std::string Device::systemLanguage() const { return languageFromEnvironment(currentLocaleEnvironment()); }

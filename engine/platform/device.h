@@ -13,7 +13,7 @@ class Files;
 
 class Device {
  public:
-  /// Screen size in pixels.
+  /// Screen size in pixels (kept by dw::screen, so the camera and the device never disagree).
   struct ScreenSize {
     int width = 1080;
     int height = 1920;
@@ -29,10 +29,10 @@ class Device {
   /// A device seeded from the system's random source.
   Device();
 
-  /// Sets the screen size the game sees (the window or the headless frame).
-  void setScreenSize(ScreenSize size) { screen_ = size; }
+  /// Sets the screen size the game sees (the window or the headless frame); shared with dw::screen.
+  void setScreenSize(ScreenSize size);
   /// The screen size; 1080 x 1920 until the app sets it.
-  ScreenSize screenSize() const { return screen_; }
+  ScreenSize screenSize() const;
 
   /// The system language from the process locale ("Chinese", "English", ..., "Unknown").
   std::string systemLanguage() const;
@@ -62,7 +62,6 @@ class Device {
   bool attachLogFile(Files& files);
 
  private:
-  ScreenSize screen_;
   std::mt19937 random_;
   std::mt19937_64 guidSource_;
 };

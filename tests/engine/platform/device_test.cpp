@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/core/log.h"
+#include "engine/core/screen.h"
 #include "engine/platform/files.h"
 #include "tests/engine/platform/temp_folder.h"
 
@@ -54,6 +55,8 @@ TEST(Device, ScreenSizeDefaultsToPortraitFullHd) {
   device.setScreenSize({750, 1334});
   EXPECT_EQ(device.screenSize().width, 750);
   EXPECT_EQ(device.screenSize().height, 1334);
+  EXPECT_EQ(screen::width(), 750.0f) << "one screen size for the whole engine";
+  device.setScreenSize({1080, 1920});
   EXPECT_EQ(Device::productName(), "Dogwork");
 }
 
