@@ -2,11 +2,13 @@
 
 #include "engine/core/reflect.h"
 #include "engine/render/camera.h"
+#include "engine/ui/register_ui.h"
 
 namespace dw {
 
 // Each subsystem registers its own types; add one line per subsystem.
 void registerEngineTypes(TypeRegistry& registry) {
+  registerUiTypes(registry);
   registry.add<Camera>("Camera")
       .field("fieldOfView", &Camera::fieldOfView)
       .field("nearClip", &Camera::nearClip)

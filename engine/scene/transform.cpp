@@ -34,12 +34,13 @@ Mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
 
 Vec3 Transform::position() const {
   Transform* p = parent();
-  return p ? p->transformPoint(localPosition_) : localPosition_;
+  const Vec3 placed = localPosition_ + layoutOffset_;
+  return p ? p->transformPoint(placed) : placed;
 }
 
 void Transform::setPosition(Vec3 world) {
   Transform* p = parent();
-  localPosition_ = p ? p->inverseTransformPoint(world) : world;
+  localPosition_ = (p ? p->inverseTransformPoint(world) : world) - layoutOffset_;
 }
 
 Quat Transform::rotation() const {

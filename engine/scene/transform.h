@@ -67,13 +67,19 @@ class Transform {
   Vec3 transformDirection(Vec3 local) const;
   Vec3 inverseTransformDirection(Vec3 world) const;
   /// Local matrix (translation, rotation, scale).
-  Mat4 localMatrix() const { return math::trs(localPosition_, localRotation_, localScale_); }
+  Mat4 localMatrix() const { return math::trs(localPosition_ + layoutOffset_, localRotation_, localScale_); }
+
+  /// Extra translation in the parent's space, set by a layout (UI anchors): the object sits at
+  /// localPosition + layoutOffset. Zero for ordinary objects, so localPosition keeps its meaning.
+  Vec3 layoutOffset() const { return layoutOffset_; }
+  void setLayoutOffset(Vec3 offset) { layoutOffset_ = offset; }
 
  private:
   GameObject* owner_;
   Vec3 localPosition_{0};
   Quat localRotation_ = math::identity();
   Vec3 localScale_{1};
+  Vec3 layoutOffset_{0};
   // The Euler angles last written; reads give them back exactly.
   std::optional<Vec3> eulerHint_;
 };

@@ -1,0 +1,10 @@
+#include "engine/ui/button.h"
+
+namespace dw {
+
+void Button::click() {
+  onClick.invoke();
+  clicked.invoke();
+}
+
+}  // namespace dw

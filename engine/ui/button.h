@@ -1,0 +1,29 @@
+#pragma once
+// Button: clicks when the pointer is released over the button it was pressed on.
+#include "engine/core/action.h"
+#include "engine/core/reflect.h"
+#include "engine/scene/component.h"
+
+namespace dw {
+
+/// A clickable element. The click reaches the template bindings first, then the code listeners.
+class Button : public Component {
+ public:
+  /// When false, presses on the button do nothing.
+  bool interactable = true;
+  /// Methods bound in the template, called on click.
+  EventBindings onClick;
+  /// Code listeners, called on click after the bindings: clicked.add(this, &Foo::OnTap).
+  Action<> clicked;
+
+  /// Runs the click (what the event system does on a completed press).
+  void click();
+  /// True while a press that began on this button is held.
+  bool isPressed() const { return pressed_; }
+
+ private:
+  friend class EventSystem;
+  bool pressed_ = false;
+};
+
+}  // namespace dw

@@ -1,0 +1,30 @@
+#pragma once
+// Text: a label drawn in its object's rectangle.
+#include <string>
+
+#include "engine/ui/graphic.h"
+
+namespace dw {
+
+/// Where a text sits in its rectangle.
+enum class TextAlignment {
+  UpperLeft, UpperCenter, UpperRight,
+  MiddleLeft, MiddleCenter, MiddleRight,
+  LowerLeft, LowerCenter, LowerRight,
+};
+
+/// A label. It lets the pointer through unless raycastTarget is switched on.
+class Text : public Graphic {
+ public:
+  Text() {
+    raycastTarget = false;
+    color = {0.2f, 0.2f, 0.2f, 1.0f};
+  }
+  /// The string to draw (UTF-8).
+  std::string text;
+  /// Glyph height in canvas units.
+  int fontSize = 28;
+  TextAlignment alignment = TextAlignment::MiddleCenter;
+};
+
+}  // namespace dw

@@ -1,0 +1,137 @@
+#include "engine/ui/ui_layout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/screen.h"
+#include "engine/scene/scene.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+
+namespace dw::ui {
+namespace {
+
+void refreshBelow(const GameObject& object) {
+  for (const auto& child : object.children()) {
+    if (child->isDestroyed()) continue;
+    if (const RectTransform* r = child->getComponent<RectTransform>()) r->applyLayout();
+    refreshBelow(*child);
+  }
+}
+
+void collectGraphics(const GameObject& object, std::vector<Graphic*>& out) {
+  if (!object.activeInHierarchy() || !object.isAlive()) return;
+  for (const auto& c : object.components()) {
+    if (!c->isAlive() || !c->enabled()) continue;
+    if (auto* g = dynamic_cast<Graphic*>(c.get())) out.push_back(g);
+  }
+  for (const auto& child : object.children()) collectGraphics(*child, out);
+}
+
+// The world (screen) point of a local point, ignoring depth: UI is drawn flat on the screen.
+Vec2 toScreen(const Mat4& m, Vec2 local) {
+  const Vec4 p = m * Vec4(local.x, local.y, 0.0f, 1.0f);
+  return {p.x, p.y};
+}
+
+}  // namespace
+
+UiRect localRectOf(const GameObject& object) {
+  if (const Canvas* c = object.getComponent<Canvas>(); c && c->isRootCanvas()) return c->rect();
+  if (const RectTransform* r = object.getComponent<RectTransform>()) return r->rect();
+  if (const GameObject* parent = object.parent()) {
+    const Vec2 half = localRectOf(*parent).size() * 0.5f;
+    return {-half, half};
+  }
+  return {};
+}
+
+void refreshChain(const GameObject& object) {
+  std::vector<const GameObject*> chain;
+  for (const GameObject* o = &object; o; o = o->parent()) chain.push_back(o);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    const GameObject& o = **it;
+    if (Canvas* c = o.getComponent<Canvas>(); c && c->isRootCanvas()) {
+      c->place();
+    } else if (const RectTransform* r = o.getComponent<RectTransform>()) {
+      r->applyLayout();
+    }
+  }
+}
+
+void refreshLayout(const Scene& scene) {
+  for (Component* c : scene.components()) {
+    if (c->isDestroyed()) continue;
+    auto* canvas = dynamic_cast<Canvas*>(c);
+    if (!canvas || !canvas->isRootCanvas()) continue;
+    canvas->place();
+    refreshBelow(canvas->gameObject());
+  }
+}
+
+std::vector<Canvas*> canvasesInDrawOrder(const Scene& scene) {
+  std::vector<Canvas*> out;
+  for (Component* c : scene.components()) {
+    if (!c->isAlive() || !c->isActiveAndEnabled()) continue;
+    auto* canvas = dynamic_cast<Canvas*>(c);
+    if (canvas && canvas->isRootCanvas()) out.push_back(canvas);
+  }
+  // components() is in creation order, so a stable sort keeps later canvases on top among equals.
+  std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+  return out;
+}
+
+std::vector<Graphic*> graphicsInDrawOrder(const Scene& scene) {
+  std::vector<Graphic*> out;
+  for (Canvas* canvas : canvasesInDrawOrder(scene)) collectGraphics(canvas->gameObject(), out);
+  return out;
+}
+
+UiRect screenBounds(const GameObject& object, const UiRect& local) {
+  const Mat4 m = object.transform().localToWorld();
+  const Vec2 corners[4] = {toScreen(m, local.min), toScreen(m, {local.max.x, local.min.y}),
+                           toScreen(m, local.max), toScreen(m, {local.min.x, local.max.y})};
+  UiRect out{corners[0], corners[0]};
+  for (const Vec2& p : corners) {
+    out.min = glm::min(out.min, p);
+    out.max = glm::max(out.max, p);
+  }
+  return out;
+}
+
+bool hitTest(const GameObject& object, const UiRect& local, Vec2 pixel) {
+  // Solve the element's 2D placement (x and y columns of its matrix) for the local point under the pixel.
+  const Mat4 m = object.transform().localToWorld();
+  const float a = m[0][0], b = m[1][0], c = m[0][1], d = m[1][1];
+  const float det = a * d - b * c;
+  if (std::fabs(det) < 1e-12f) return false;  // scaled to nothing
+  const Vec2 r = pixel - Vec2(m[3][0], m[3][1]);
+  const Vec2 p{(d * r.x - b * r.y) / det, (a * r.y - c * r.x) / det};
+  return local.contains(p);
+}
+
+std::optional<UiRect> screenRectOf(const GameObject& object) {
+  const RectTransform* r = object.getComponent<RectTransform>();
+  if (!r && !Canvas::nearest(object)) return std::nullopt;
+  refreshChain(object);
+  return screenBounds(object, localRectOf(object));
+}
+
+Vec2 screenToCanvas(Vec2 pixel, float scaleFactor, Vec2 screenSize) {
+  return (pixel - screenSize * 0.5f) / scaleFactor;
+}
+
+Vec2 canvasToScreen(Vec2 canvasPoint, float scaleFactor, Vec2 screenSize) {
+  return canvasPoint * scaleFactor + screenSize * 0.5f;
+}
+
+Vec2 screenToCanvas(Vec2 pixel, const Canvas& canvas) {
+  return screenToCanvas(pixel, canvas.scaleFactor(), screen::size());
+}
+
+Vec2 canvasToScreen(Vec2 canvasPoint, const Canvas& canvas) {
+  return canvasToScreen(canvasPoint, canvas.scaleFactor(), screen::size());
+}
+
+}  // namespace dw::ui
