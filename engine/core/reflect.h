@@ -59,6 +59,8 @@ struct FieldInfo {
   std::vector<std::string> enumNames;
   /// For ComponentRef(List): the referenced type and how to pick it from an object.
   std::string refTypeName;
+  /// For ComponentRef(List): the C++ type referred to (templates look up its registered name).
+  const std::type_info* refType = nullptr;
   std::function<Component*(GameObject&)> findComponent;
   /// For ComponentRef: store a component into the Ref (returns false if the type does not fit).
   std::function<bool(void*, Component*)> setComponent;
@@ -193,6 +195,7 @@ class TypeBuilder {
  private:
   template <typename Target>
   static void fillComponentRef(FieldInfo& f) {
+    f.refType = &typeid(Target);
     f.findComponent = [](GameObject& o) -> Component* { return findOn<Target>(o); };
   }
   template <typename Target>
@@ -219,6 +222,7 @@ class TypeRegistry {
     if constexpr (!std::is_same_v<decltype(&T::update), void (Component::*)()>) mask |= kCallsUpdate;
     if constexpr (!std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>) mask |= kCallsFixedUpdate;
     if constexpr (!std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>) mask |= kCallsLateUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::onAnimatorMove), void (Component::*)()>) mask |= kCallsAnimatorMove;
     info->callbacks = mask;
     TypeInfo& ref = *info;
     byType_[std::type_index(typeid(T))] = &ref;

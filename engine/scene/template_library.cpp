@@ -1,0 +1,192 @@
+#include "engine/scene/template_library.h"
+
+#include <algorithm>
+#include <exception>
+#include <set>
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/reflect.h"
+#include "engine/platform/files.h"
+#include "engine/scene/template_parser.h"
+
+namespace dw {
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+constexpr const char* kAnimationsFolder = "animations";
+
+// "malformed JSON at line L, column C: what" from the parser's byte offset.
+std::string parseErrorMessage(const std::string& text, const json::parse_error& e) {
+  std::size_t line = 1, column = 1;
+  const std::size_t end = std::min<std::size_t>(e.byte == 0 ? 0 : e.byte - 1, text.size());
+  for (std::size_t i = 0; i < end; ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  std::string what = e.what();
+  // Drop the library's own prefix ("[json.exception.parse_error.101] parse error at line 1, column 2: ").
+  if (const auto column_at = what.find("column "); column_at != std::string::npos) {
+    if (const auto colon = what.find(": ", column_at); colon != std::string::npos) what = what.substr(colon + 2);
+  }
+  return fmt::format("malformed JSON at line {}, column {}: {}", line, column, what);
+}
+
+}  // namespace
+
+TemplateLibrary::TemplateLibrary(const TypeRegistry* registry)
+    : registry_(registry ? registry : &TypeRegistry::global()) {}
+
+TemplateLibrary::~TemplateLibrary() = default;
+
+void TemplateLibrary::setAssetsRoot(fs::path root) {
+  root_ = std::move(root);
+  cache_.clear();
+}
+
+const fs::path& TemplateLibrary::assetsRoot() {
+  if (root_.empty()) root_ = files().assetsRoot();
+  if (root_.is_relative()) {
+    std::error_code error;
+    fs::path absolute = fs::absolute(root_, error);
+    if (!error) root_ = absolute;
+  }
+  return root_;
+}
+
+void TemplateLibrary::registerFolderValidator(std::string folder, AssetValidator validator) {
+  folderValidators_[std::move(folder)] = std::move(validator);
+}
+
+void TemplateLibrary::registerKindValidator(std::string kind, AssetValidator validator) {
+  kindValidators_[std::move(kind)] = std::move(validator);
+}
+
+void TemplateLibrary::clear() { cache_.clear(); }
+
+std::optional<std::string> TemplateLibrary::readFile(const std::string& resourceFile) {
+  for (const fs::path& part : fs::path(resourceFile)) {
+    if (part == "..") return std::nullopt;  // resources never leave the assets root
+  }
+  return files().readText(assetsRoot() / resourceFile);
+}
+
+std::shared_ptr<Component> TemplateLibrary::probe(const TypeInfo& type) {
+  auto it = probes_.find(&type);
+  if (it != probes_.end()) return it->second;
+  std::shared_ptr<Component> made = type.create ? type.create() : nullptr;
+  probes_[&type] = made;
+  return made;
+}
+
+const TemplateLibrary::Entry& TemplateLibrary::loadEntry(const std::string& resourcePath) {
+  if (auto it = cache_.find(resourcePath); it != cache_.end()) return it->second;
+  Entry entry;
+  const std::string file = resourcePath + ".json";
+  std::optional<std::string> text = resourcePath.empty() ? std::nullopt : readFile(file);
+  if (!text) {
+    entry.missing = true;
+    entry.errors.push_back(fmt::format("{}: /: file not found", file));
+  } else {
+    json document;
+    bool parsed = false;
+    try {
+      document = json::parse(*text);
+      parsed = true;
+    } catch (const json::parse_error& e) {
+      entry.errors.push_back(fmt::format("{}: /: {}", file, parseErrorMessage(*text, e)));
+    }
+    if (parsed) {
+      auto asset = std::make_shared<Template>();
+      loading_.emplace_back(resourcePath, asset);
+      try {
+        TemplateParser parser(*this, resourcePath, file, entry.errors);
+        if (parser.parse(document, *asset)) entry.asset = asset;
+      } catch (const std::exception& e) {
+        entry.errors.push_back(fmt::format("{}: /: cannot be read: {}", file, e.what()));
+        entry.asset.reset();
+      }
+      loading_.pop_back();
+    }
+  }
+  // Loading nested templates may have added entries; std::map keeps references to them valid.
+  return cache_.insert_or_assign(resourcePath, std::move(entry)).first->second;
+}
+
+std::shared_ptr<const Template> TemplateLibrary::load(std::string_view resourcePath) {
+  std::vector<std::string> ignored;
+  return load(resourcePath, ignored);
+}
+
+std::shared_ptr<const Template> TemplateLibrary::load(std::string_view resourcePath, std::vector<std::string>& errors) {
+  try {
+    const Entry& entry = loadEntry(std::string(resourcePath));
+    errors = entry.errors;
+    return entry.asset;
+  } catch (const std::exception& e) {
+    errors.push_back(fmt::format("{}.json: /: cannot be read: {}", resourcePath, e.what()));
+    return nullptr;
+  }
+}
+
+std::vector<std::string> TemplateLibrary::errors(std::string_view resourcePath) const {
+  auto it = cache_.find(resourcePath);
+  return it == cache_.end() ? std::vector<std::string>{} : it->second.errors;
+}
+
+std::vector<std::string> TemplateLibrary::validateAll() {
+  std::vector<std::string> all;
+  std::set<std::string> seen;
+  auto report = [&](const std::vector<std::string>& problems) {
+    for (const std::string& p : problems) {
+      if (seen.insert(p).second) all.push_back(p);
+    }
+  };
+  std::vector<std::string> paths;
+  std::error_code listError;
+  const fs::path root = assetsRoot();
+  files().listFilesRecursive(root, paths, listError);
+  if (listError) {
+    report({fmt::format("{}: /: cannot list the assets folder: {}", root.string(), listError.message())});
+    return all;
+  }
+  std::vector<std::string> resources;
+  for (const std::string& full : paths) {
+    std::string relative = fs::path(full).lexically_relative(root).generic_string();
+    if (relative.size() > 5 && relative.compare(relative.size() - 5, 5, ".json") == 0) resources.push_back(relative);
+  }
+  std::sort(resources.begin(), resources.end());
+  for (const std::string& file : resources) {
+    const std::string folder = file.substr(0, file.find('/'));
+    if (file.find('/') != std::string::npos) {
+      if (auto v = folderValidators_.find(folder); v != folderValidators_.end()) {
+        report(v->second(file, readFile(file).value_or("")));
+        continue;
+      }
+      if (folder == kAnimationsFolder) continue;
+    }
+    const std::string text = readFile(file).value_or("");
+    json document = json::parse(text, nullptr, false);
+    if (!document.is_discarded() && document.is_object() && document.contains("kind") && document["kind"] != "template") {
+      const std::string kind = document["kind"].is_string() ? document["kind"].get<std::string>() : document["kind"].dump();
+      if (auto v = kindValidators_.find(kind); v != kindValidators_.end()) {
+        report(v->second(file, text));
+      } else {
+        report({fmt::format("{}: /kind: unknown asset kind '{}'", file, kind)});
+      }
+      continue;
+    }
+    std::vector<std::string> problems;
+    load(file.substr(0, file.size() - 5), problems);
+    report(problems);
+  }
+  return all;
+}
+
+}  // namespace dw
