@@ -1,5 +1,6 @@
 #include "engine/register_engine.h"
 
+#include "engine/anim/register_anim.h"
 #include "engine/core/reflect.h"
 #include "engine/render/camera.h"
 #include "engine/ui/register_ui.h"
@@ -8,6 +9,7 @@ namespace dw {
 
 // Each subsystem registers its own types; add one line per subsystem.
 void registerEngineTypes(TypeRegistry& registry) {
+  registerAnimTypes(registry);
   registerUiTypes(registry);
   registry.add<Camera>("Camera")
       .field("fieldOfView", &Camera::fieldOfView)

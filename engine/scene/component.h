@@ -22,6 +22,7 @@ enum CallbackMask : unsigned {
   kCallsUpdate = 1u << 0,
   kCallsFixedUpdate = 1u << 1,
   kCallsLateUpdate = 1u << 2,
+  kCallsAnimatorMove = 1u << 3,
   kCallsAll = 0xffu,
 };
 
