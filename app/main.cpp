@@ -1,6 +1,3 @@
-#include <cstdio>
+#include "app/command_line.h"
 
-int main() {
-  std::fprintf(stderr, "dogwork: the game window arrives with the renderer\n");
-  return 2;
-}
+int main(int argc, char** argv) { return dw::runCommandLine(argc, argv); }

@@ -1,0 +1,19 @@
+#pragma once
+// The modes of the dogwork program, each returning the process exit code. Kept apart from the
+// command-line parser: window headers may pull in Xlib, whose macros break the parser's header.
+#include <filesystem>
+
+#include "engine/app/headless_run.h"
+
+namespace dw {
+
+/// Opens the game window and plays until it is closed.
+int runWindow(const GameOptions& options);
+/// Runs headless and prints how the run ended.
+int runHeadlessMode(const HeadlessOptions& options);
+/// Prints the progress store, "key=value" a line, sorted by key.
+int printPrefs(const std::filesystem::path& dataDir);
+/// Validates every file under the assets folder; 1 when any has a problem, listing them all.
+int checkAssets(const std::filesystem::path& assetsDir);
+
+}  // namespace dw

@@ -1,0 +1,78 @@
+#pragma once
+// GameRuntime: a runtime set up the way the game runs, shared by the window, headless runs and tests.
+// It holds every subsystem in frame order, the progress store and analytics in the data folder, and
+// the template library on the assets folder; services are reachable through Runtime::service<T>().
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/scene/runtime.h"
+
+namespace dw {
+
+class Analytics;
+class GameObject;
+class Input;
+class ProgressStore;
+class TemplateLibrary;
+class TypeRegistry;
+
+/// How to set up a game runtime.
+struct GameOptions {
+  /// Folder of the templates; empty: the file seam's default (beside the program, else ./assets).
+  std::filesystem::path assetsDir;
+  /// Data folder (store, analytics, log); empty: the default of the file seam.
+  std::filesystem::path dataDir;
+  /// Seeds the random numbers and GUIDs; none: seeded from the system.
+  std::optional<std::uint32_t> seed;
+  /// Screen size in pixels.
+  int screenWidth = 1080;
+  int screenHeight = 1920;
+  /// Stores "LevelNum" = level before the main scene starts.
+  std::optional<int> level;
+  /// Registers the game's component types (engine code cannot name them); may be null.
+  void (*registerGameTypes)(TypeRegistry&) = nullptr;
+  /// Runs the drawing subsystems (a window or screenshots).
+  bool drawing = false;
+};
+
+class GameRuntime {
+ public:
+  ~GameRuntime();
+  GameRuntime(const GameRuntime&) = delete;
+  GameRuntime& operator=(const GameRuntime&) = delete;
+
+  Runtime& runtime() { return *runtime_; }
+  Input& input();
+  ProgressStore& store() { return *store_; }
+  Analytics& analytics() { return *analytics_; }
+  TemplateLibrary& templates();
+
+  /// Instantiates the "Main" template at the scene root; nullptr with `errors` filled when it cannot.
+  GameObject* startMain(std::vector<std::string>& errors);
+  /// Instantiates any template at the scene root; nullptr with `errors` filled when it cannot.
+  GameObject* start(const std::string& resourcePath, std::vector<std::string>& errors);
+
+ private:
+  friend std::unique_ptr<GameRuntime> makeGameRuntime(const GameOptions& options);
+  GameRuntime() = default;
+
+  // The store and analytics outlive the runtime: destroy handlers at shutdown may still use them.
+  std::unique_ptr<ProgressStore> store_;
+  std::unique_ptr<Analytics> analytics_;
+  std::unique_ptr<Runtime> runtime_;
+};
+
+/// Registers the engine's and (once given) the game's component types with the global registry;
+/// later calls register nothing again.
+void registerAllTypes(void (*registerGameTypes)(TypeRegistry&));
+
+/// Builds a game runtime: registers types, points the file seam at the assets and data folders, seeds
+/// the random numbers, sets the screen size, adds every subsystem in frame order, opens the store and
+/// analytics and stores "LevelNum" when asked. The main scene is not started yet (see startMain).
+std::unique_ptr<GameRuntime> makeGameRuntime(const GameOptions& options);
+
+}  // namespace dw

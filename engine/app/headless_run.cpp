@@ -1,0 +1,97 @@
+#include "engine/app/headless_run.h"
+
+#include <algorithm>
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/input/input.h"
+#include "engine/input/script_backend.h"
+#include "engine/platform/files.h"
+#include "engine/scene/scene.h"
+
+namespace dw {
+namespace {
+
+HeadlessResult failure(int code, std::string message) { return {code, std::move(message), 0}; }
+
+std::string joinLines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const auto& l : lines) {
+    if (!out.empty()) out += '\n';
+    out += l;
+  }
+  return out;
+}
+
+std::string dumpText(Runtime& rt) {
+  nlohmann::ordered_json dump;
+  dump["frame"] = rt.time().frameCount;
+  dump["time"] = rt.time().time;
+  return dump.dump(2) + "\n";
+}
+
+}  // namespace
+
+HeadlessResult runHeadless(const HeadlessOptions& options) {
+  if (!options.seconds && !options.untilActive) {
+    return failure(2, "a headless run needs --seconds T or --until-active NAME (or both)");
+  }
+  if (!(options.dt > 0.0f)) return failure(2, fmt::format("--dt must be above 0, got {}", options.dt));
+
+  InputScript script;
+  if (options.script) {
+    auto text = files().readText(*options.script);
+    if (!text) return failure(2, fmt::format("cannot read the input script {}", options.script->string()));
+    try {
+      script = InputScript::parse(*text, options.script->string());
+    } catch (const InputScriptError& e) {
+      return failure(2, e.what());
+    }
+  }
+
+  auto game = makeGameRuntime(options.game);
+  Runtime& rt = game->runtime();
+  ScriptedInput backend(std::move(script), rt.scene());
+  game->input().setBackend(&backend);
+
+  std::vector<std::string> errors;
+  if (!game->start(options.mainTemplate, errors)) {
+    return failure(2, fmt::format("cannot start the \"{}\" template:\n{}", options.mainTemplate, joinLines(errors)));
+  }
+
+  const double timeout = options.timeout.value_or(std::max(600.0, options.seconds.value_or(0.0) + 60.0));
+  HeadlessResult result;
+  for (;;) {
+    rt.stepOnce(options.dt);
+    const Time& time = rt.time();
+    if (backend.failed()) {
+      result = {2, backend.failure(), 0};
+      break;
+    }
+    if (options.untilActive && rt.scene().find(*options.untilActive)) {
+      result = {0, fmt::format("\"{}\" is active at {:.3f} s (frame {})", *options.untilActive, time.time, time.frameCount), 0};
+      break;
+    }
+    if (options.seconds && timeReached(time.time, *options.seconds)) {
+      result = {0, fmt::format("ran {:.3f} s of game time ({} frames)", time.time, time.frameCount), 0};
+      break;
+    }
+    if (timeReached(time.unscaledTime, timeout)) {
+      const std::string waitingFor = options.untilActive ? fmt::format("\"{}\" to become active", *options.untilActive)
+                                                         : fmt::format("{} s of game time", *options.seconds);
+      result = {3, fmt::format("timeout: {} s of run time passed (frame {}, game time {:.3f} s) waiting for {}", timeout,
+                               time.frameCount, time.time, waitingFor), 0};
+      break;
+    }
+  }
+  result.frames = rt.time().frameCount;
+
+  if (options.dumpScene) {
+    if (!files().writeFileAtomic(*options.dumpScene, dumpText(rt))) {
+      return {2, fmt::format("{}\ncannot write the scene dump {}", result.message, options.dumpScene->string()), result.frames};
+    }
+  }
+  return result;
+}
+
+}  // namespace dw

@@ -1,0 +1,45 @@
+#pragma once
+// A headless run: the game without a window at a fixed frame time, driven by an input script, until
+// a time, an object becoming active, or a timeout; then an optional scene dump.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "engine/app/game_runtime.h"
+
+namespace dw {
+
+/// What a headless run does.
+struct HeadlessOptions {
+  GameOptions game;
+  /// Seconds of game time per frame.
+  float dt = 1.0f / 60.0f;
+  /// JSON Lines input script; none: no input.
+  std::optional<std::filesystem::path> script;
+  /// End after this much game time (exit 0).
+  std::optional<double> seconds;
+  /// End in the first frame in which an object of this name (or path) is active (exit 0).
+  std::optional<std::string> untilActive;
+  /// Give up after this much run time (frames x dt, counted while the game is paused too; exit 3).
+  /// None: 600 s, or --seconds + 60 s when that is longer.
+  std::optional<double> timeout;
+  /// Where to write the scene dump at the end.
+  std::optional<std::filesystem::path> dumpScene;
+  /// Template to start instead of "Main".
+  std::string mainTemplate = "Main";
+};
+
+/// How a headless run ended.
+struct HeadlessResult {
+  /// 0: ended as asked; 2: bad script, missing file or target, broken main template; 3: timeout.
+  int exitCode = 0;
+  /// One or more lines saying how it ended (an error when exitCode != 0).
+  std::string message;
+  /// Frames run.
+  std::uint64_t frames = 0;
+};
+
+/// Runs the game headless as `options` ask.
+HeadlessResult runHeadless(const HeadlessOptions& options);
+
+}  // namespace dw
