@@ -1,0 +1,54 @@
+#pragma once
+// The shell panels: the home panel with its two pages, the set panel, the winner and lose panels.
+#include "engine/core/action.h"
+#include "engine/core/ref.h"
+#include "engine/scene/component.h"
+#include "engine/ui/button.h"
+
+namespace dw {
+
+/// The home panel (prePanel): track choice, then the train-me page.
+class OriginalPanel : public Component {
+ public:
+  Ref<GameObject> first;
+  Ref<GameObject> second;
+  Ref<Button> kNineBtn;
+  Ref<Button> serviceBtn;
+  Ref<Button> trainMeBtn;
+  Action<> CameraChangeKNineAction;
+  Action<> CameraChangeServiceAction;
+
+  void start() override;
+  void KNineClick() { CameraChangeKNineAction.invoke(); }
+  void ServiceClick() { CameraChangeServiceAction.invoke(); }
+  /// Enters the chosen track where the player left it.
+  void TrainMeClick();
+  /// The level the train-me button leads to for these stored values, or 0 for none.
+  static int ResumeTarget(int dogSelect, int k9, int k9Complete, int service, int serviceComplete);
+};
+
+/// The set panel: one button back to the dog choice.
+class SetPanel : public Component {
+ public:
+  Ref<Button> setBtn;
+  void start() override;
+  void SetClick();
+};
+
+/// The winner panel: the next button.
+class VictoryPanel : public Component {
+ public:
+  Ref<Button> nextBtn;
+  void start() override;
+  void NextClick();
+};
+
+/// The lose panel: the restart button.
+class LosePanel : public Component {
+ public:
+  Ref<Button> restartBtn;
+  void start() override;
+  void RestartClick();
+};
+
+}  // namespace dw
