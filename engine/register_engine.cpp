@@ -2,7 +2,7 @@
 
 #include "engine/anim/register_anim.h"
 #include "engine/core/reflect.h"
-#include "engine/render/camera.h"
+#include "engine/render/register_render.h"
 #include "engine/ui/register_ui.h"
 
 namespace dw {
@@ -11,15 +11,7 @@ namespace dw {
 void registerEngineTypes(TypeRegistry& registry) {
   registerAnimTypes(registry);
   registerUiTypes(registry);
-  registry.add<Camera>("Camera")
-      .field("fieldOfView", &Camera::fieldOfView)
-      .field("nearClip", &Camera::nearClip)
-      .field("farClip", &Camera::farClip)
-      .field("orthographic", &Camera::orthographic)
-      .field("orthographicSize", &Camera::orthographicSize)
-      .field("depth", &Camera::depth)
-      .field("background", &Camera::background)
-      .field("clearColor", &Camera::clearColor);
+  registerRenderTypes(registry);
 }
 
 }  // namespace dw

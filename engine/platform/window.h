@@ -1,0 +1,64 @@
+#pragma once
+// The game window: an SDL2 window with an OpenGL ES 3.0 context, or a hidden offscreen surface when
+// there is no display. Pumps window events and hands pointer and key events to the SDL input backend.
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+
+namespace dw {
+
+class SdlInput;
+
+/// How to open the window.
+struct WindowOptions {
+  std::string title = "Dogwork";
+  /// Size in pixels (portrait 9:16 by default).
+  int width = 450;
+  int height = 800;
+  bool fullscreen = false;
+  bool resizable = true;
+  /// Wait for the display's refresh when swapping.
+  bool vsync = true;
+  /// No display: SDL's offscreen driver (an EGL pbuffer); nothing is shown.
+  bool offscreen = false;
+};
+
+/// One window and its GL context. Only one exists at a time.
+class Window {
+ public:
+  /// Opens a window; on failure returns nullptr and sets `error` to one sentence.
+  static std::unique_ptr<Window> open(const WindowOptions& options, std::string* error = nullptr);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  /// Handles pending window events, passing input events to `input` (may be nullptr).
+  /// Returns false once the window was closed or Escape was pressed.
+  bool pumpEvents(SdlInput* input);
+  /// Shows the frame just drawn.
+  void swap();
+  /// Drawable size in pixels.
+  int width() const { return width_; }
+  int height() const { return height_; }
+  /// True while the window is minimised (the game clock should pause).
+  bool minimized() const { return minimized_; }
+  /// True once after the drawable size changed; reading clears it.
+  bool takeResized();
+  /// True when the window runs on the offscreen driver.
+  bool offscreen() const { return offscreen_; }
+  /// The GL renderer string (for logs).
+  std::string glRenderer() const;
+  SDL_Window* handle() const { return window_; }
+
+ private:
+  Window() = default;
+  void refreshSize();
+
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;
+  int width_ = 0, height_ = 0;
+  bool minimized_ = false, resized_ = false, offscreen_ = false, quit_ = false;
+};
+
+}  // namespace dw

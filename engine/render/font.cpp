@@ -1,0 +1,153 @@
+#include "engine/render/font.h"
+
+#include <fstream>
+#include <iterator>
+
+#include <stb_truetype.h>
+
+#include "engine/core/log.h"
+#include "engine/render/gl.h"
+#include "engine/render/gpu_mesh.h"
+
+namespace dw {
+
+namespace {
+// Latin, Latin-1, Latin Extended-A, general punctuation (dashes, quotes, ellipsis).
+struct Range {
+  char32_t first;
+  int count;
+};
+constexpr Range kRanges[] = {{32, 95}, {160, 96}, {256, 128}, {0x2010, 24}};
+constexpr int kBakeSizes[] = {16, 24, 32, 48, 64, 96};
+}  // namespace
+
+struct Font::Atlas {
+  int size = 0;
+  int side = 0;
+  std::vector<std::uint8_t> pixels;
+  std::vector<std::vector<stbtt_packedchar>> chars;
+  unsigned texture = 0;
+  std::uint64_t context = 0;
+};
+
+std::shared_ptr<Font> Font::load(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return nullptr;
+  auto f = std::shared_ptr<Font>(new Font());
+  f->data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  stbtt_fontinfo info;
+  if (!stbtt_InitFont(&info, f->data_.data(), stbtt_GetFontOffsetForIndex(f->data_.data(), 0))) return nullptr;
+  int ascent = 0, descent = 0, gap = 0;
+  stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
+  const float scale = stbtt_ScaleForPixelHeight(&info, 1.0f);
+  f->ascent_ = static_cast<float>(ascent) * scale;
+  f->descent_ = static_cast<float>(-descent) * scale;
+  return f;
+}
+
+std::shared_ptr<Font> Font::standard() {
+  static std::shared_ptr<Font> font = [] {
+    auto f = load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    if (!f) log::error("the font DejaVuSans.ttf is missing (package fonts-dejavu-core): texts are not drawn");
+    return f;
+  }();
+  return font;
+}
+
+Font::~Font() {
+  for (auto& [size, a] : atlases_)
+    if (a->texture && a->context == glContextGeneration()) glDeleteTextures(1, &a->texture);
+}
+
+std::vector<char32_t> Font::decodeUtf8(std::string_view s) {
+  std::vector<char32_t> out;
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+    if (extra < 0 || i + static_cast<std::size_t>(extra) >= s.size()) {
+      out.push_back(0xFFFD);
+      ++i;
+      continue;
+    }
+    char32_t cp = extra == 0 ? c : (c & (0x3F >> extra));
+    bool ok = true;
+    for (int k = 1; k <= extra; ++k) {
+      const auto cc = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+      if ((cc & 0xC0) != 0x80) ok = false;
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    out.push_back(ok ? cp : 0xFFFD);
+    i += ok ? static_cast<std::size_t>(extra) + 1 : 1;
+  }
+  return out;
+}
+
+int Font::bakeSizeFor(float pixelSize) {
+  for (int s : kBakeSizes)
+    if (static_cast<float>(s) >= pixelSize * 0.95f) return s;
+  return kBakeSizes[std::size(kBakeSizes) - 1];
+}
+
+Font::Atlas& Font::atlas(int bakeSize) {
+  auto& slot = atlases_[bakeSize];
+  if (slot) return *slot;
+  slot = std::make_unique<Atlas>();
+  Atlas& a = *slot;
+  a.size = bakeSize;
+  a.side = bakeSize <= 24 ? 512 : bakeSize <= 48 ? 1024 : 2048;
+  a.pixels.assign(static_cast<std::size_t>(a.side) * static_cast<std::size_t>(a.side), 0);
+  stbtt_pack_context pack;
+  stbtt_PackBegin(&pack, a.pixels.data(), a.side, a.side, 0, 1, nullptr);
+  stbtt_PackSetOversampling(&pack, 1, 1);
+  for (const Range& r : kRanges) {
+    a.chars.emplace_back(static_cast<std::size_t>(r.count));
+    stbtt_PackFontRange(&pack, data_.data(), 0, static_cast<float>(bakeSize), static_cast<int>(r.first), r.count,
+                        a.chars.back().data());
+  }
+  stbtt_PackEnd(&pack);
+  return a;
+}
+
+GlyphQuad Font::glyph(char32_t cp, float pixelSize) {
+  const int bake = bakeSizeFor(pixelSize);
+  Atlas& a = atlas(bake);
+  const float scale = pixelSize / static_cast<float>(bake);
+  for (int pass = 0; pass < 2; ++pass) {
+    for (std::size_t r = 0; r < std::size(kRanges); ++r) {
+      const Range& range = kRanges[r];
+      if (cp < range.first || cp >= range.first + static_cast<char32_t>(range.count)) continue;
+      const stbtt_packedchar& pc = a.chars[r][cp - range.first];
+      const float inv = 1.0f / static_cast<float>(a.side);
+      // stb's y runs down from the baseline; ours runs up.
+      return {pc.xoff * scale, -pc.yoff2 * scale, pc.xoff2 * scale, -pc.yoff * scale,
+              pc.x0 * inv, pc.y1 * inv, pc.x1 * inv, pc.y0 * inv, pc.xadvance * scale};
+    }
+    cp = '?';
+  }
+  return {};
+}
+
+float Font::lineWidth(const std::vector<char32_t>& line, float pixelSize) {
+  float w = 0;
+  for (char32_t c : line) w += glyph(c, pixelSize).advance;
+  return w;
+}
+
+unsigned Font::texture(float pixelSize) {
+  Atlas& a = atlas(bakeSizeFor(pixelSize));
+  if (a.context != glContextGeneration()) a.texture = 0;
+  if (!a.texture) {
+    glGenTextures(1, &a.texture);
+    glBindTexture(GL_TEXTURE_2D, a.texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, a.side, a.side, 0, GL_RED, GL_UNSIGNED_BYTE, a.pixels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    a.context = glContextGeneration();
+  }
+  return a.texture;
+}
+
+}  // namespace dw

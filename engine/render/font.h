@@ -1,0 +1,52 @@
+#pragma once
+// Font: glyph atlases of one TrueType font (stb_truetype), baked per pixel size on first use.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace dw {
+
+/// A glyph's quad in pixels (relative to the pen on the baseline, y up) and atlas coordinates.
+struct GlyphQuad {
+  float x0, y0, x1, y1;
+  float u0, v0, u1, v1;
+  float advance;
+};
+
+class Font {
+ public:
+  /// Loads a font file; nullptr when it cannot be read.
+  static std::shared_ptr<Font> load(const std::string& path);
+  /// The game's font (DejaVu Sans), loaded once; nullptr if the file is missing.
+  static std::shared_ptr<Font> standard();
+  ~Font();
+
+  /// Decodes UTF-8 into code points (invalid bytes become U+FFFD).
+  static std::vector<char32_t> decodeUtf8(std::string_view text);
+  /// The atlas size (in pixels) used for text of `pixelSize`.
+  static int bakeSizeFor(float pixelSize);
+
+  /// Quad of `codepoint` at `pixelSize`; unknown characters give '?'.
+  GlyphQuad glyph(char32_t codepoint, float pixelSize);
+  /// Width in pixels of one line.
+  float lineWidth(const std::vector<char32_t>& line, float pixelSize);
+  /// Distance from the baseline to the top of capitals and to the bottom of descenders, at `pixelSize`.
+  float ascent(float pixelSize) const { return ascent_ * pixelSize; }
+  float descent(float pixelSize) const { return descent_ * pixelSize; }
+  /// The GL texture of the atlas for `pixelSize` (made on first use; needs a current context).
+  unsigned texture(float pixelSize);
+
+ private:
+  struct Atlas;
+  Atlas& atlas(int bakeSize);
+  std::vector<std::uint8_t> data_;
+  std::map<int, std::unique_ptr<Atlas>> atlases_;
+  float ascent_ = 0.8f, descent_ = 0.2f;
+};
+
+}  // namespace dw

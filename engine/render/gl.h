@@ -1,0 +1,3 @@
+#pragma once
+// The one GL header of the renderer: OpenGL ES 3.0 only, so the same calls run in WebGL2.
+#include <GLES3/gl3.h>

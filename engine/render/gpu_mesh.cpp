@@ -1,0 +1,82 @@
+#include "engine/render/gpu_mesh.h"
+
+#include <cstddef>
+#include <vector>
+
+#include "engine/render/gl.h"
+
+namespace dw {
+
+namespace {
+std::uint64_t& generation() {
+  static std::uint64_t g = 0;
+  return g;
+}
+struct PackedVertex {
+  float position[3];
+  float normal[3];
+  std::uint8_t color[4];
+};
+std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(math::clamp01(v) * 255.0f + 0.5f); }
+}  // namespace
+
+std::uint64_t glContextGeneration() { return generation(); }
+void newGlContextGeneration() { ++generation(); }
+
+void releaseGpuMesh(GpuMesh& gpu) {
+  if (gpu.vao && gpu.context == generation() && generation() != 0) {
+    glDeleteVertexArrays(1, &gpu.vao);
+    glDeleteBuffers(1, &gpu.vbo);
+    glDeleteBuffers(1, &gpu.ibo);
+  }
+  gpu = {};
+}
+
+int bindMesh(const Mesh& mesh) {
+  GpuMesh& gpu = mesh.gpu();
+  if (gpu.context != generation()) gpu = {};  // names from an earlier context mean nothing now
+  if (!gpu.vao) {
+    glGenVertexArrays(1, &gpu.vao);
+    glGenBuffers(1, &gpu.vbo);
+    glGenBuffers(1, &gpu.ibo);
+    gpu.context = generation();
+    glBindVertexArray(gpu.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
+    glEnableVertexAttribArray(kAttrPosition);
+    glEnableVertexAttribArray(kAttrNormal);
+    glEnableVertexAttribArray(kAttrColor);
+    glVertexAttribPointer(kAttrPosition, 3, GL_FLOAT, GL_FALSE, sizeof(PackedVertex),
+                          reinterpret_cast<void*>(offsetof(PackedVertex, position)));
+    glVertexAttribPointer(kAttrNormal, 3, GL_FLOAT, GL_FALSE, sizeof(PackedVertex),
+                          reinterpret_cast<void*>(offsetof(PackedVertex, normal)));
+    glVertexAttribPointer(kAttrColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(PackedVertex),
+                          reinterpret_cast<void*>(offsetof(PackedVertex, color)));
+  } else {
+    glBindVertexArray(gpu.vao);
+  }
+  if (gpu.revision != mesh.revision()) {
+    const auto& v = mesh.vertices();
+    const auto& n = mesh.normals();
+    const auto& c = mesh.colors();
+    std::vector<PackedVertex> packed(v.size());
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      PackedVertex& p = packed[i];
+      p.position[0] = v[i].x; p.position[1] = v[i].y; p.position[2] = v[i].z;
+      const Vec3 nn = i < n.size() ? n[i] : Vec3(0, 1, 0);
+      p.normal[0] = nn.x; p.normal[1] = nn.y; p.normal[2] = nn.z;
+      const Color cc = i < c.size() ? c[i] : Color{};
+      p.color[0] = toByte(cc.r); p.color[1] = toByte(cc.g); p.color[2] = toByte(cc.b); p.color[3] = toByte(cc.a);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size() * sizeof(PackedVertex)), packed.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.triangles().size() * sizeof(std::uint32_t)),
+                 mesh.triangles().data(), GL_STATIC_DRAW);
+    gpu.indexCount = static_cast<int>(mesh.triangles().size());
+    gpu.revision = mesh.revision();
+  }
+  return gpu.indexCount;
+}
+
+}  // namespace dw

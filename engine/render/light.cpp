@@ -1,0 +1,16 @@
+#include "engine/render/light.h"
+
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+
+namespace dw {
+
+Light* Light::main(const Scene& scene) {
+  for (Component* c : scene.components()) {
+    if (!c->isAlive() || !c->isActiveAndEnabled()) continue;
+    if (auto* l = dynamic_cast<Light*>(c)) return l;
+  }
+  return nullptr;
+}
+
+}  // namespace dw

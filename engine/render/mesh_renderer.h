@@ -1,0 +1,9 @@
+#pragma once
+// MeshRenderer: draws the mesh of the MeshFilter on the same object.
+#include "engine/render/renderer.h"
+
+namespace dw {
+
+class MeshRenderer : public Renderer {};
+
+}  // namespace dw

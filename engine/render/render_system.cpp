@@ -1,0 +1,467 @@
+#include "engine/render/render_system.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/log.h"
+#include "engine/core/screen.h"
+#include "engine/render/camera.h"
+#include "engine/render/gl.h"
+#include "engine/render/gpu_mesh.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/outline.h"
+#include "engine/render/painter2d.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/shader.h"
+#include "engine/render/shaders.h"
+#include "engine/render/skinned_mesh_renderer.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+
+namespace dw {
+
+namespace {
+
+struct DrawItem {
+  const Mesh* mesh;
+  const Material* material;
+  Mat4 world;
+  const GameObject* object;
+  bool castShadows, receiveShadows;
+  float depth = 0;  // distance along the camera forward, for sorting blended items
+};
+
+struct ParticleVertex {
+  float x, y, z;
+  std::uint8_t r, g, b, a;
+  float u, v;
+};
+
+Vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
+std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(math::clamp01(v) * 255.0f + 0.5f); }
+
+}  // namespace
+
+struct RenderSystem::Gpu {
+  ShaderProgram surface, depth, mask, sky, outline, particles;
+  unsigned emptyVao = 0;
+  unsigned shadowFbo = 0, shadowTexture = 0;
+  int shadowSize = 0;
+  unsigned maskFbo = 0, maskTexture = 0;
+  int maskW = 0, maskH = 0;
+  unsigned particleVao = 0, particleVbo = 0, particleIbo = 0;
+  std::size_t particleQuads = 0;
+  void* context = nullptr;
+  Painter2D painter;
+  std::vector<DrawItem> items;
+  std::vector<ParticleVertex> particleVertices;
+  std::vector<SkinnedMeshRenderer::Part> parts;
+};
+
+RenderSystem::RenderSystem() : gpu_(std::make_unique<Gpu>()) {}
+RenderSystem::~RenderSystem() = default;
+
+bool RenderSystem::contextAvailable() { return SDL_GL_GetCurrentContext() != nullptr; }
+
+Painter2D& RenderSystem::painter() { return gpu_->painter; }
+
+bool RenderSystem::ensureGpu() {
+  void* ctx = SDL_GL_GetCurrentContext();
+  if (!ctx) return false;
+  Gpu& g = *gpu_;
+  if (g.context == ctx && g.surface.valid()) return true;
+  if (g.context != ctx) {
+    // A different context: every GL name we held belongs to the old one.
+    newGlContextGeneration();
+    g.surface.abandon(); g.depth.abandon(); g.mask.abandon(); g.sky.abandon(); g.outline.abandon(); g.particles.abandon();
+    g.emptyVao = g.shadowFbo = g.shadowTexture = g.maskFbo = g.maskTexture = 0;
+    g.particleVao = g.particleVbo = g.particleIbo = 0;
+    g.shadowSize = g.maskW = g.maskH = 0;
+    g.particleQuads = 0;
+    g.context = ctx;
+  }
+  bool ok = g.surface.build("surface", shaders::kSurfaceVertex, shaders::kSurfaceFragment);
+  ok = g.depth.build("depth", shaders::kDepthVertex, shaders::kMaskFragment) && ok;
+  ok = g.mask.build("mask", shaders::kDepthVertex, shaders::kMaskFragment) && ok;
+  ok = g.sky.build("sky", shaders::kFullscreenVertex, shaders::kSkyFragment) && ok;
+  ok = g.outline.build("outline", shaders::kFullscreenVertex, shaders::kOutlineFragment) && ok;
+  ok = g.particles.build("particles", shaders::kParticleVertex, shaders::kParticleFragment) && ok;
+  glGenVertexArrays(1, &g.emptyVao);
+  return ok;
+}
+
+void RenderSystem::requestScreenshot(std::filesystem::path path, std::function<void(bool)> done) {
+  screenshots_.push_back({std::move(path), std::move(done)});
+}
+
+void RenderSystem::run(Runtime& runtime) {
+  if (!ensureGpu()) return;
+  const Vec2 size = screen::size();
+  const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
+  GLint fbo = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fbo);
+  render(runtime.scene(), w, h, static_cast<unsigned>(fbo));
+  if (!screenshots_.empty()) {
+    // Read before the swap: afterwards the back buffer's contents are undefined.
+    const Bitmap frame = Bitmap::readFramebuffer(0, 0, w, h);
+    auto pending = std::move(screenshots_);
+    screenshots_.clear();
+    for (auto& s : pending) {
+      const bool ok = frame.savePng(s.path);
+      if (s.done) s.done(ok);
+    }
+  }
+}
+
+void RenderSystem::render(Scene& scene, int width, int height, unsigned framebuffer) {
+  const auto started = std::chrono::steady_clock::now();
+  stats_ = {};
+  if (!ensureGpu() || width <= 0 || height <= 0) return;
+  Gpu& g = *gpu_;
+
+  // ---- gather what to draw ----
+  g.items.clear();
+  std::vector<Camera*> cameras;
+  std::vector<Outline*> outlines;
+  std::vector<ParticleSystem*> emitters;
+  Light* light = nullptr;
+  Bounds casterBounds;
+  bool anyCaster = false;
+  auto addItem = [&](const Mesh* mesh, const Material* mat, const Mat4& world, const GameObject* obj, bool cast, bool receive) {
+    g.items.push_back({mesh, mat, world, obj, cast, receive});
+    if (cast) {
+      const Bounds& b = mesh->bounds();
+      for (int i = 0; i < 8; ++i) {
+        const Vec3 corner(i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y, i & 4 ? b.max.z : b.min.z);
+        const Vec3 p = Vec3(world * Vec4(corner, 1));
+        if (!anyCaster) casterBounds.min = casterBounds.max = p;
+        casterBounds.min = glm::min(casterBounds.min, p);
+        casterBounds.max = glm::max(casterBounds.max, p);
+        anyCaster = true;
+      }
+    }
+  };
+  for (Component* c : scene.components()) {
+    if (!c->isAlive() || !c->enabled() || !c->gameObject().activeInHierarchy()) continue;
+    if (auto* mr = dynamic_cast<MeshRenderer*>(c)) {
+      auto* filter = c->gameObject().getComponent<MeshFilter>();
+      if (!filter) continue;
+      std::shared_ptr<Mesh> mesh = mr->morphed(filter->mesh());
+      if (!mesh || mesh->triangles().empty()) continue;
+      addItem(mesh.get(), mr->sharedMaterial().get(), c->transform().localToWorld(), &c->gameObject(), mr->castShadows,
+              mr->receiveShadows);
+    } else if (auto* smr = dynamic_cast<SkinnedMeshRenderer*>(c)) {
+      g.parts.clear();
+      smr->collectParts(g.parts);
+      for (auto& part : g.parts) {
+        if (part.mesh->triangles().empty()) continue;
+        addItem(part.mesh.get(), smr->sharedMaterialAt(part.materialIndex).get(), part.world, &c->gameObject(),
+                smr->castShadows, smr->receiveShadows);
+      }
+    } else if (auto* cam = dynamic_cast<Camera*>(c)) {
+      cameras.push_back(cam);
+    } else if (auto* ol = dynamic_cast<Outline*>(c)) {
+      outlines.push_back(ol);
+    } else if (auto* ps = dynamic_cast<ParticleSystem*>(c)) {
+      emitters.push_back(ps);
+    } else if (!light) {
+      light = dynamic_cast<Light*>(c);
+    }
+  }
+  std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glViewport(0, 0, width, height);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  if (cameras.empty()) {
+    glClearColor(0.1f, 0.1f, 0.12f, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  glFrontFace(GL_CW);  // clockwise triangles face the viewer (left-handed axes)
+
+  const Vec3 lightDir = light ? math::normalizeSafe(light->transform().forward()) : math::normalizeSafe(Vec3(0.3f, -1, 0.4f));
+  const bool shadows = light && light->shadows && anyCaster;
+
+  for (Camera* cam : cameras) {
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    const Mat4 view = cam->view();
+    const Mat4 proj = cam->orthographic
+                          ? glm::orthoLH_NO(-cam->orthographicSize * aspect, cam->orthographicSize * aspect,
+                                            -cam->orthographicSize, cam->orthographicSize, cam->nearClip, cam->farClip)
+                          : glm::perspectiveLH_NO(cam->fieldOfView * math::kDeg2Rad, aspect, cam->nearClip, cam->farClip);
+    const Mat4 viewProj = proj * view;
+    const Vec3 camPos = cam->transform().position();
+    const Vec3 camFwd = cam->transform().forward();
+    const Color top = cam->background;
+    const Color horizon = math::lerp(top, Color{1, 1, 1, 1}, 0.35f);
+
+    // ---- shadow map: an orthographic view from the light over what lies in front of the camera ----
+    Mat4 lightViewProj(1);
+    if (shadows) {
+      if (g.shadowSize != settings.shadowMapSize) {
+        if (g.shadowTexture) glDeleteTextures(1, &g.shadowTexture);
+        if (!g.shadowFbo) glGenFramebuffers(1, &g.shadowFbo);
+        glGenTextures(1, &g.shadowTexture);
+        glBindTexture(GL_TEXTURE_2D, g.shadowTexture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, settings.shadowMapSize, settings.shadowMapSize, 0,
+                     GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, g.shadowTexture, 0);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        g.shadowSize = settings.shadowMapSize;
+      }
+      // Cover the casters, but no more than the shadow distance around the point the camera looks at.
+      const float reach = settings.shadowDistance * 0.5f;
+      const Vec3 focus = camPos + camFwd * reach;
+      const Vec3 lo = glm::max(casterBounds.min, focus - Vec3(reach)), hi = glm::min(casterBounds.max, focus + Vec3(reach));
+      const Vec3 center = glm::all(glm::lessThanEqual(lo, hi)) ? (lo + hi) * 0.5f : focus;
+      const float radius = std::max(1.0f, glm::length(glm::all(glm::lessThanEqual(lo, hi)) ? hi - lo : Vec3(reach)) * 0.5f + 1.0f);
+      const Vec3 up = std::abs(lightDir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+      const Mat4 lightView = glm::lookAtLH(center - lightDir * radius * 2.0f, center, up);
+      lightViewProj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, radius * 4.0f) * lightView;
+      glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
+      glViewport(0, 0, g.shadowSize, g.shadowSize);
+      glClear(GL_DEPTH_BUFFER_BIT);
+      glEnable(GL_DEPTH_TEST);
+      glDepthFunc(GL_LEQUAL);
+      glDisable(GL_CULL_FACE);
+      glDisable(GL_BLEND);
+      glEnable(GL_POLYGON_OFFSET_FILL);
+      glPolygonOffset(1.5f, 3.0f);
+      g.depth.use();
+      for (const DrawItem& it : g.items) {
+        if (!it.castShadows || it.material->isTransparent()) continue;
+        const int n = bindMesh(*it.mesh);
+        g.depth.set("uModelViewProjection", lightViewProj * it.world);
+        glDrawElements(GL_TRIANGLES, n, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+      }
+      glDisable(GL_POLYGON_OFFSET_FILL);
+      glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+      glViewport(0, 0, width, height);
+    }
+
+    // ---- background ----
+    if (cam->clearColor) {
+      glClearColor(top.r, top.g, top.b, 1);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      if (settings.skyGradient) {
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        g.sky.use();
+        g.sky.set("uTop", rgb(top));
+        g.sky.set("uHorizon", rgb(horizon));
+        glBindVertexArray(g.emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats_.drawCalls;
+      }
+    } else {
+      glClear(GL_DEPTH_BUFFER_BIT);
+    }
+
+    // ---- surfaces: opaque front to back by queue, then blended back to front ----
+    for (DrawItem& it : g.items) it.depth = glm::dot(Vec3(it.world[3]) - camPos, camFwd);
+    std::vector<const DrawItem*> order;
+    order.reserve(g.items.size());
+    for (const DrawItem& it : g.items) order.push_back(&it);
+    std::stable_sort(order.begin(), order.end(), [](const DrawItem* a, const DrawItem* b) {
+      const int qa = a->material->renderQueue(), qb = b->material->renderQueue();
+      const bool ta = qa >= kQueueFirstTransparent, tb = qb >= kQueueFirstTransparent;
+      if (ta != tb) return !ta;
+      if (qa != qb) return qa < qb;
+      if (ta) return a->depth > b->depth;
+      return a->material < b->material;
+    });
+    g.surface.use();
+    g.surface.set("uViewProjection", viewProj);
+    g.surface.set("uLightViewProjection", lightViewProj);
+    g.surface.set("uLightDirection", lightDir);
+    g.surface.set("uLightColor", light ? rgb(light->color) * light->intensity : Vec3(0.9f));
+    g.surface.set("uSkyAmbient", light ? rgb(light->skyAmbient) : Vec3(0.6f, 0.65f, 0.75f));
+    g.surface.set("uGroundAmbient", light ? rgb(light->groundAmbient) : Vec3(0.35f, 0.33f, 0.3f));
+    g.surface.set("uShadowStrength", shadows ? light->shadowStrength : 0.0f);
+    g.surface.set("uShadowTexel", 1.0f / static_cast<float>(std::max(1, g.shadowSize)));
+    g.surface.set("uCameraPosition", camPos);
+    g.surface.set("uFogColor", rgb(horizon));
+    g.surface.set("uFog", Vec2(settings.fogStart, settings.fogEnd));
+    g.surface.set("uShadowMap", 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadows ? g.shadowTexture : 0);
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    const Material* lastMaterial = nullptr;
+    int cullState = -1;
+    for (const DrawItem* it : order) {
+      const Material& m = *it->material;
+      if (&m != lastMaterial) {
+        const bool blended = m.isTransparent();
+        if (blended) {
+          glEnable(GL_BLEND);
+          if (m.shading == Shading::Additive) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+          else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+        } else {
+          glDisable(GL_BLEND);
+        }
+        glDepthMask(blended ? GL_FALSE : GL_TRUE);
+        g.surface.set("uColor", m.color);
+        g.surface.set("uUnlit", m.shading == Shading::Unlit || m.shading == Shading::Additive ? 1 : 0);
+        g.surface.set("uRim", m.getFloat("rim", settings.rim));
+        lastMaterial = &m;
+      }
+      const int cull = it->mesh->doubleSided ? 0 : 1;
+      if (cull != cullState) {
+        if (cull) glEnable(GL_CULL_FACE);
+        else glDisable(GL_CULL_FACE);
+        cullState = cull;
+      }
+      g.surface.set("uModel", it->world);
+      g.surface.setMat3("uNormalMatrix", glm::mat3(glm::transpose(glm::inverse(glm::mat3(it->world)))));
+      g.surface.set("uReceiveShadows", shadows && it->receiveShadows ? 1 : 0);
+      const int n = bindMesh(*it->mesh);
+      glDrawElements(GL_TRIANGLES, n, GL_UNSIGNED_INT, nullptr);
+      ++stats_.drawCalls;
+      stats_.triangles += n / 3;
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+
+    // ---- particles: camera-facing quads, blended, no depth writes ----
+    if (!emitters.empty()) {
+      const Vec3 right = cam->transform().right(), upv = cam->transform().up();
+      g.particles.use();
+      g.particles.set("uViewProjection", viewProj);
+      glEnable(GL_BLEND);
+      glDepthMask(GL_FALSE);
+      if (!g.particleVao) {
+        glGenVertexArrays(1, &g.particleVao);
+        glGenBuffers(1, &g.particleVbo);
+        glGenBuffers(1, &g.particleIbo);
+        glBindVertexArray(g.particleVao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.particleVbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.particleIbo);
+        const auto stride = static_cast<GLsizei>(sizeof(ParticleVertex));
+        glEnableVertexAttribArray(kAttrPosition);
+        glVertexAttribPointer(kAttrPosition, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleVertex, x)));
+        glEnableVertexAttribArray(kAttrColor);
+        glVertexAttribPointer(kAttrColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(ParticleVertex, r)));
+        glEnableVertexAttribArray(kAttrUv);
+        glVertexAttribPointer(kAttrUv, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleVertex, u)));
+      }
+      glBindVertexArray(g.particleVao);
+      for (ParticleSystem* ps : emitters) {
+        const auto& list = ps->particles();
+        if (list.empty()) continue;
+        const Mat4 toWorld = ps->worldSpace ? Mat4(1) : ps->transform().localToWorld();
+        g.particleVertices.clear();
+        for (const auto& p : list) {
+          const Vec3 center = Vec3(toWorld * Vec4(p.position, 1));
+          const float a = p.rotation * math::kDeg2Rad, half = p.size * 0.5f;
+          const Vec3 rx = (right * std::cos(a) + upv * std::sin(a)) * half;
+          const Vec3 ry = (upv * std::cos(a) - right * std::sin(a)) * half;
+          const std::uint8_t r = toByte(p.color.r), gg = toByte(p.color.g), b = toByte(p.color.b), al = toByte(p.color.a);
+          const Vec3 corners[4] = {center - rx - ry, center + rx - ry, center - rx + ry, center + rx + ry};
+          const float uvs[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+          for (int k = 0; k < 4; ++k)
+            g.particleVertices.push_back({corners[k].x, corners[k].y, corners[k].z, r, gg, b, al, uvs[k][0], uvs[k][1]});
+        }
+        const std::size_t quads = list.size();
+        if (quads > g.particleQuads) {
+          g.particleQuads = std::max<std::size_t>(quads, 256);
+          std::vector<std::uint32_t> idx;
+          for (std::uint32_t q = 0; q < g.particleQuads; ++q) idx.insert(idx.end(), {q * 4, q * 4 + 2, q * 4 + 3, q * 4, q * 4 + 3, q * 4 + 1});
+          glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4), idx.data(), GL_STATIC_DRAW);
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, g.particleVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.particleVertices.size() * sizeof(ParticleVertex)),
+                     g.particleVertices.data(), GL_STREAM_DRAW);
+        if (ps->additive) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+        g.particles.set("uLook", static_cast<int>(ps->look));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+        stats_.particles += static_cast<int>(quads);
+      }
+      glDepthMask(GL_TRUE);
+    }
+
+    // ---- outline highlight: silhouette mask, then a rim around it ----
+    for (Outline* ol : outlines) {
+      if (g.maskW != width || g.maskH != height) {
+        if (!g.maskFbo) glGenFramebuffers(1, &g.maskFbo);
+        if (g.maskTexture) glDeleteTextures(1, &g.maskTexture);
+        glGenTextures(1, &g.maskTexture);
+        glBindTexture(GL_TEXTURE_2D, g.maskTexture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindFramebuffer(GL_FRAMEBUFFER, g.maskFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.maskTexture, 0);
+        g.maskW = width;
+        g.maskH = height;
+      }
+      glBindFramebuffer(GL_FRAMEBUFFER, g.maskFbo);
+      glClearColor(0, 0, 0, 0);
+      glClear(GL_COLOR_BUFFER_BIT);
+      glDisable(GL_DEPTH_TEST);
+      glDisable(GL_BLEND);
+      g.mask.use();
+      bool any = false;
+      const GameObject* target = &ol->gameObject();
+      for (const DrawItem& it : g.items) {
+        if (!it.object->isChildOf(target)) continue;
+        const int n = bindMesh(*it.mesh);
+        g.mask.set("uModelViewProjection", viewProj * it.world);
+        glDrawElements(GL_TRIANGLES, n, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+        any = true;
+      }
+      glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+      if (!any) continue;
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+      g.outline.use();
+      g.outline.set("uMask", 0);
+      g.outline.set("uTexel", Vec2(1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height)));
+      g.outline.set("uWidth", std::max(1.0f, ol->width));
+      g.outline.set("uColor", ol->color);
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, g.maskTexture);
+      glBindVertexArray(g.emptyVao);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      ++stats_.drawCalls;
+    }
+    glBindVertexArray(0);
+  }
+
+  // ---- overlays (UI) ----
+  if (!overlays_.empty()) {
+    g.painter.begin(width, height);
+    for (auto& overlay : overlays_) overlay(g.painter, scene, width, height);
+    g.painter.flush();
+    ++stats_.drawCalls;
+  }
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+  stats_.cpuMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+}
+
+}  // namespace dw

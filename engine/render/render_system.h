@@ -1,0 +1,83 @@
+#pragma once
+// RenderSystem: the Draw phase. Draws every camera's view of the scene — shadow map, opaque and
+// transparent renderers, particles, outline highlights — then the UI overlay, and saves screenshots.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/render/bitmap.h"
+#include "engine/scene/runtime.h"
+
+namespace dw {
+
+class Scene;
+class Camera;
+class Painter2D;
+
+/// Look settings shared by every camera.
+struct RenderSettings {
+  /// Fill the background with a vertical gradient from the camera colour (top) to a paler horizon.
+  bool skyGradient = true;
+  /// Fog towards the horizon colour between these distances from the camera.
+  float fogStart = 30.0f;
+  float fogEnd = 90.0f;
+  /// Side of the square shadow map in texels.
+  int shadowMapSize = 1024;
+  /// Shadows are drawn up to this distance in front of the camera.
+  float shadowDistance = 30.0f;
+  /// Strength of the rim light on lit surfaces (a material's "rim" property overrides it).
+  float rim = 0.25f;
+};
+
+/// What the last frame cost.
+struct RenderStats {
+  int drawCalls = 0;
+  int triangles = 0;
+  int particles = 0;
+  /// Our own CPU time for the frame in milliseconds (the driver's queued work not included).
+  double cpuMilliseconds = 0.0;
+};
+
+class RenderSystem : public Subsystem {
+ public:
+  RenderSystem();
+  ~RenderSystem() override;
+
+  RenderSettings settings;
+
+  /// Draw phase: draws the current scene into the bound framebuffer at the screen size (when a GL
+  /// context is current), then takes a requested screenshot.
+  void run(Runtime& runtime) override;
+  /// Draws `scene` into the bound framebuffer (`framebuffer` is its GL name) of `width` x `height`.
+  void render(Scene& scene, int width, int height, unsigned framebuffer = 0);
+  /// Saves the frame as a PNG at the end of the next drawn frame; `done` (optional) gets the result.
+  void requestScreenshot(std::filesystem::path path, std::function<void(bool)> done = {});
+  /// True while a screenshot waits for the end of a frame.
+  bool screenshotPending() const { return !screenshots_.empty(); }
+  /// Draws things over the 3D view after the scene (UI canvases); called with the painter and size.
+  using Overlay = std::function<void(Painter2D&, Scene&, int width, int height)>;
+  /// Adds an overlay; overlays draw in the order added.
+  void addOverlay(Overlay overlay) { overlays_.push_back(std::move(overlay)); }
+  /// The 2D painter the overlays draw with.
+  Painter2D& painter();
+  const RenderStats& stats() const { return stats_; }
+  /// True when a GL context is current (otherwise drawing is skipped).
+  static bool contextAvailable();
+
+ private:
+  struct Gpu;
+  struct Screenshot {
+    std::filesystem::path path;
+    std::function<void(bool)> done;
+  };
+  bool ensureGpu();
+  std::unique_ptr<Gpu> gpu_;
+  std::vector<Screenshot> screenshots_;
+  std::vector<Overlay> overlays_;
+  RenderStats stats_;
+};
+
+}  // namespace dw

@@ -1,0 +1,81 @@
+#include "engine/render/shader.h"
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/log.h"
+#include "engine/render/gl.h"
+
+namespace dw {
+
+namespace {
+unsigned compile(GLenum type, const char* source, const std::string& name) {
+  const unsigned s = glCreateShader(type);
+  glShaderSource(s, 1, &source, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char buffer[2048] = {};
+    glGetShaderInfoLog(s, sizeof(buffer), nullptr, buffer);
+    log::error("shader {} ({}) did not compile: {}", name, type == GL_VERTEX_SHADER ? "vertex" : "fragment", buffer);
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+}  // namespace
+
+ShaderProgram::~ShaderProgram() {
+  if (program_) glDeleteProgram(program_);
+}
+
+void ShaderProgram::abandon() {
+  program_ = 0;
+  locations_.clear();
+}
+
+bool ShaderProgram::build(const std::string& name, const char* vertexSource, const char* fragmentSource) {
+  const unsigned vs = compile(GL_VERTEX_SHADER, vertexSource, name);
+  const unsigned fs = compile(GL_FRAGMENT_SHADER, fragmentSource, name);
+  if (!vs || !fs) return false;
+  const unsigned p = glCreateProgram();
+  glAttachShader(p, vs);
+  glAttachShader(p, fs);
+  glLinkProgram(p);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char buffer[2048] = {};
+    glGetProgramInfoLog(p, sizeof(buffer), nullptr, buffer);
+    log::error("shader {} did not link: {}", name, buffer);
+    glDeleteProgram(p);
+    return false;
+  }
+  program_ = p;
+  locations_.clear();
+  return true;
+}
+
+void ShaderProgram::use() const { glUseProgram(program_); }
+
+int ShaderProgram::uniform(const char* uniformName) {
+  // Keyed by the literal's address: callers pass string literals.
+  auto it = locations_.find(uniformName);
+  if (it != locations_.end()) return it->second;
+  const int loc = glGetUniformLocation(program_, uniformName);
+  locations_[uniformName] = loc;
+  return loc;
+}
+
+void ShaderProgram::set(const char* n, float v) { glUniform1f(uniform(n), v); }
+void ShaderProgram::set(const char* n, int v) { glUniform1i(uniform(n), v); }
+void ShaderProgram::set(const char* n, Vec2 v) { glUniform2f(uniform(n), v.x, v.y); }
+void ShaderProgram::set(const char* n, Vec3 v) { glUniform3f(uniform(n), v.x, v.y, v.z); }
+void ShaderProgram::set(const char* n, Vec4 v) { glUniform4f(uniform(n), v.x, v.y, v.z, v.w); }
+void ShaderProgram::set(const char* n, const Color& c) { glUniform4f(uniform(n), c.r, c.g, c.b, c.a); }
+void ShaderProgram::set(const char* n, const Mat4& m) { glUniformMatrix4fv(uniform(n), 1, GL_FALSE, glm::value_ptr(m)); }
+void ShaderProgram::setMat3(const char* n, const glm::mat3& m) { glUniformMatrix3fv(uniform(n), 1, GL_FALSE, glm::value_ptr(m)); }
+
+}  // namespace dw

@@ -1,0 +1,40 @@
+#pragma once
+// ShaderProgram: a linked GLSL ES 3.00 program with its uniform locations looked up once.
+#include <string>
+#include <unordered_map>
+
+#include "engine/core/math.h"
+
+namespace dw {
+
+class ShaderProgram {
+ public:
+  ShaderProgram() = default;
+  ~ShaderProgram();
+  ShaderProgram(const ShaderProgram&) = delete;
+  ShaderProgram& operator=(const ShaderProgram&) = delete;
+
+  /// Compiles and links; on failure logs the compiler's message and returns false.
+  bool build(const std::string& name, const char* vertexSource, const char* fragmentSource);
+  /// Makes this the current program.
+  void use() const;
+  bool valid() const { return program_ != 0; }
+  /// Location of a uniform (-1 when absent), cached.
+  int uniform(const char* uniformName);
+  void set(const char* uniformName, float v);
+  void set(const char* uniformName, int v);
+  void set(const char* uniformName, Vec2 v);
+  void set(const char* uniformName, Vec3 v);
+  void set(const char* uniformName, Vec4 v);
+  void set(const char* uniformName, const Color& c);
+  void set(const char* uniformName, const Mat4& m);
+  void setMat3(const char* uniformName, const glm::mat3& m);
+  /// Forgets the program without deleting it (its context is gone).
+  void abandon();
+
+ private:
+  unsigned program_ = 0;
+  std::unordered_map<const char*, int> locations_;
+};
+
+}  // namespace dw
