@@ -5,6 +5,7 @@
 #include "engine/core/screen.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/canvas_scaler.h"
+#include "engine/ui/ui_layout.h"
 
 namespace dw {
 
@@ -46,8 +47,9 @@ Canvas* Canvas::mostRecentActive(const Scene& scene) {
   const auto& all = scene.components();
   for (auto it = all.rbegin(); it != all.rend(); ++it) {
     Component* c = *it;
-    if (!c->isAlive() || !c->isActiveAndEnabled()) continue;
-    if (auto* canvas = dynamic_cast<Canvas*>(c)) return canvas;
+    if (!c->isActiveAndEnabled()) continue;
+    auto* canvas = dynamic_cast<Canvas*>(c);
+    if (canvas && ui::isLive(*canvas)) return canvas;
   }
   return nullptr;
 }

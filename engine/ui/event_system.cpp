@@ -14,7 +14,7 @@ template <typename T>
 T* nearestActive(GameObject* from) {
   for (GameObject* o = from; o; o = o->parent()) {
     for (T* t : o->getComponents<T>()) {
-      if (t->isAlive() && t->isActiveAndEnabled()) return t;
+      if (t->isActiveAndEnabled() && ui::isLive(*t)) return t;
     }
   }
   return nullptr;
@@ -95,7 +95,7 @@ void EventSystem::press(Vec2 position) {
 
 void EventSystem::moveWhileHeld() {
   PointerEvents* target = pressTarget_.get();
-  const bool reachable = target && target->isAlive() && target->isActiveAndEnabled();
+  const bool reachable = target && target->isActiveAndEnabled() && ui::isLive(*target);
   if (!data_.dragging) {
     if (!reachable) return;
     const Vec2 travel = data_.position - data_.pressPosition;
@@ -104,7 +104,7 @@ void EventSystem::moveWhileHeld() {
     send(target->onBeginDrag, target->beginDragAction);
     // A handler may have hidden or destroyed the element.
     target = pressTarget_.get();
-    if (target && target->isAlive() && target->isActiveAndEnabled()) send(target->onDrag, target->dragAction);
+    if (target && target->isActiveAndEnabled() && ui::isLive(*target)) send(target->onDrag, target->dragAction);
     return;
   }
   if (reachable && (data_.delta.x != 0.0f || data_.delta.y != 0.0f)) send(target->onDrag, target->dragAction);
@@ -121,7 +121,7 @@ void EventSystem::release(Vec2 position) {
   }
 
   Button* button = clickTarget_.get();
-  if (button && button->isAlive() && button->isActiveAndEnabled() && button->interactable) {
+  if (button && button->isActiveAndEnabled() && button->interactable && ui::isLive(*button)) {
     Button* over = nearestActive<Button>(raycast(position));
     if (over == button) button->click();
   }

@@ -37,6 +37,14 @@ Vec2 toScreen(const Mat4& m, Vec2 local) {
 
 }  // namespace
 
+bool isLive(const Component& component) {
+  if (!component.isAlive()) return false;
+  for (const GameObject* o = &component.gameObject(); o; o = o->parent()) {
+    if (!o->isAlive()) return false;
+  }
+  return true;
+}
+
 UiRect localRectOf(const GameObject& object) {
   if (const Canvas* c = object.getComponent<Canvas>(); c && c->isRootCanvas()) return c->rect();
   if (const RectTransform* r = object.getComponent<RectTransform>()) return r->rect();
@@ -73,9 +81,9 @@ void refreshLayout(const Scene& scene) {
 std::vector<Canvas*> canvasesInDrawOrder(const Scene& scene) {
   std::vector<Canvas*> out;
   for (Component* c : scene.components()) {
-    if (!c->isAlive() || !c->isActiveAndEnabled()) continue;
+    if (!c->isActiveAndEnabled()) continue;
     auto* canvas = dynamic_cast<Canvas*>(c);
-    if (canvas && canvas->isRootCanvas()) out.push_back(canvas);
+    if (canvas && canvas->isRootCanvas() && isLive(*canvas)) out.push_back(canvas);
   }
   // components() is in creation order, so a stable sort keeps later canvases on top among equals.
   std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });

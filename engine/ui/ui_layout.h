@@ -10,12 +10,15 @@
 namespace dw {
 
 class Canvas;
+class Component;
 class GameObject;
 class Graphic;
 class Scene;
 
 namespace ui {
 
+/// True unless the component, its object or an ancestor is destroyed or marked for destruction.
+bool isLive(const Component& component);
 /// The rectangle of an object in its own local units: a root canvas's rectangle, a RectTransform's
 /// rectangle, and for a plain object under UI its parent's rectangle centred on the object.
 UiRect localRectOf(const GameObject& object);
