@@ -80,7 +80,8 @@ int runCommandLine(int argc, char** argv) {
   auto* secondsOpt =
       run->add_option("--seconds", seconds, "End after T seconds of game time (exit 0)")->check(CLI::NonNegativeNumber);
   auto* untilOpt = run->add_option("--until-active", untilActive,
-                                   "End in the first frame in which object NAME (or path A/B) is active (exit 0)");
+                                   "End in the first frame in which object NAME (or path A/B) is active (exit 0)")
+                      ->check([](const std::string& name) { return name.empty() ? "needs an object name" : ""; });
   auto* timeoutOpt = run->add_option("--timeout", timeout,
                                      "Give up after T seconds of run time (exit 3; default 600, or --seconds + 60)")
                          ->check(CLI::PositiveNumber);

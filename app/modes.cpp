@@ -3,7 +3,9 @@
 #include <cstdio>
 
 #include "engine/platform/files.h"
+#include "engine/scene/template_library.h"
 #include "engine/storage/progress_store.h"
+#include "game/register_game.h"
 
 namespace dw {
 
@@ -32,9 +34,26 @@ int printPrefs(const std::filesystem::path& dataDir) {
 }
 
 int checkAssets(const std::filesystem::path& assetsDir) {
-  (void)assetsDir;
-  std::fprintf(stderr, "dogwork: check-assets arrives with the template loader\n");
-  return 2;
+  registerAllTypes(&registerGameTypes);
+  Files& fs = files();
+  if (!assetsDir.empty()) fs.setAssetsRoot(assetsDir);
+  const std::filesystem::path root = fs.assetsRoot();
+  if (!fs.isDirectory(root)) {
+    std::fprintf(stderr, "dogwork: no assets folder at %s\n", root.string().c_str());
+    return 2;
+  }
+  TemplateLibrary library;
+  library.setAssetsRoot(root);
+  addAssetValidators(library);
+  const std::vector<std::string> problems = library.validateAll();
+  for (const std::string& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
+  if (!problems.empty()) {
+    std::fprintf(stderr, "dogwork: %zu problem%s in %s\n", problems.size(), problems.size() == 1 ? "" : "s",
+                 root.string().c_str());
+    return 1;
+  }
+  std::printf("dogwork: every asset in %s is sound\n", root.string().c_str());
+  return 0;
 }
 
 }  // namespace dw

@@ -1,29 +1,32 @@
 #include "engine/app/game_runtime.h"
 
+#include <set>
+
 #include "engine/analytics/analytics.h"
+#include "engine/anim/animation_loader.h"
+#include "engine/anim/animation_system.h"
 #include "engine/core/reflect.h"
 #include "engine/input/input.h"
 #include "engine/platform/device.h"
 #include "engine/platform/files.h"
 #include "engine/register_engine.h"
+#include "engine/scene/template_instantiate.h"
 #include "engine/scene/template_library.h"
 #include "engine/storage/progress_store.h"
+#include "engine/ui/event_system.h"
 
 namespace dw {
 
 void registerAllTypes(void (*registerGameTypes)(TypeRegistry&)) {
   // Registering a type again would replace the TypeInfo that live components and cached templates
-  // point at, so each side registers once per process.
+  // point at, so each registration function runs once per process.
   static bool engineDone = false;
-  static bool gameDone = false;
+  static std::set<void (*)(TypeRegistry&)> gameDone;
   if (!engineDone) {
     registerEngineTypes(TypeRegistry::global());
     engineDone = true;
   }
-  if (registerGameTypes && !gameDone) {
-    registerGameTypes(TypeRegistry::global());
-    gameDone = true;
-  }
+  if (registerGameTypes && gameDone.insert(registerGameTypes).second) registerGameTypes(TypeRegistry::global());
 }
 
 GameRuntime::~GameRuntime() {
@@ -38,8 +41,23 @@ TemplateLibrary& GameRuntime::templates() { return runtime_->get<TemplateLibrary
 GameObject* GameRuntime::startMain(std::vector<std::string>& errors) { return start("Main", errors); }
 
 GameObject* GameRuntime::start(const std::string& resourcePath, std::vector<std::string>& errors) {
-  errors.push_back(resourcePath + ": templates cannot be instantiated yet");
-  return nullptr;
+  auto tpl = templates().load(resourcePath, errors);
+  if (!tpl) {
+    if (errors.empty()) errors.push_back(resourcePath + ": cannot be loaded");
+    return nullptr;
+  }
+  GameObject* root = instantiate(*tpl, runtime_->scene());
+  // The main scene is loaded as itself, not as a copy: its root keeps the template's name.
+  if (root) root->setName(tpl->root().name);
+  return root;
+}
+
+void addAssetValidators(TemplateLibrary& library) {
+  library.registerFolderValidator("animations", [](const std::string& file, const std::string& text) {
+    std::vector<std::string> errors;
+    parseAnimatorController(text, file, errors);
+    return errors;
+  });
 }
 
 std::unique_ptr<GameRuntime> makeGameRuntime(const GameOptions& options) {
@@ -68,6 +86,11 @@ std::unique_ptr<GameRuntime> makeGameRuntime(const GameOptions& options) {
 
   // Frame order within a phase is the order added.
   rt.add<Input>(Phase::Input);
+  rt.add<EventSystem>(Phase::Input);
+  rt.add<AnimationSystem>(Phase::Animation);
+  TemplateLibrary& library = rt.add<TemplateLibrary>(Phase::Service);
+  library.setAssetsRoot(fs.assetsRoot());
+  addAssetValidators(library);
 
   if (options.level) game->store_->setInt("LevelNum", *options.level);
   return game;

@@ -66,9 +66,12 @@ class GameRuntime {
   std::unique_ptr<Runtime> runtime_;
 };
 
-/// Registers the engine's and (once given) the game's component types with the global registry;
-/// later calls register nothing again.
+/// Registers the engine's component types and those of `registerGameTypes` (may be null) with the
+/// global registry; each registration function runs once per process.
 void registerAllTypes(void (*registerGameTypes)(TypeRegistry&));
+
+/// Hands the asset files that are not templates (animations) to their own checks.
+void addAssetValidators(TemplateLibrary& library);
 
 /// Builds a game runtime: registers types, points the file seam at the assets and data folders, seeds
 /// the random numbers, sets the screen size, adds every subsystem in frame order, opens the store and

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include "engine/input/input.h"
 #include "engine/input/script_backend.h"
 #include "engine/platform/files.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/scene_dump.h"
 
 namespace dw {
 namespace {
@@ -21,13 +21,6 @@ std::string joinLines(const std::vector<std::string>& lines) {
     out += l;
   }
   return out;
-}
-
-std::string dumpText(Runtime& rt) {
-  nlohmann::ordered_json dump;
-  dump["frame"] = rt.time().frameCount;
-  dump["time"] = rt.time().time;
-  return dump.dump(2) + "\n";
 }
 
 }  // namespace
@@ -87,7 +80,7 @@ HeadlessResult runHeadless(const HeadlessOptions& options) {
   result.frames = rt.time().frameCount;
 
   if (options.dumpScene) {
-    if (!files().writeFileAtomic(*options.dumpScene, dumpText(rt))) {
+    if (!files().writeFileAtomic(*options.dumpScene, dumpSceneText(rt.scene(), rt.time().frameCount, rt.time().time))) {
       return {2, fmt::format("{}\ncannot write the scene dump {}", result.message, options.dumpScene->string()), result.frames};
     }
   }

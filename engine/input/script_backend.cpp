@@ -6,6 +6,8 @@
 #include "engine/render/camera.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
 
 namespace dw {
 namespace {
@@ -29,6 +31,9 @@ ScriptedInput::ScriptedInput(InputScript script, Scene& scene) : script_(std::mo
 bool ScriptedInput::finished() const { return next_ >= script_.actions().size() && running_.empty(); }
 
 std::optional<Vec2> ScriptedInput::screenPointOf(const GameObject& object, std::string& error) {
+  if (const auto* rect = object.getComponent<RectTransform>(); rect && Canvas::rootOf(object)) {
+    return rect->screenRect().center();
+  }
   const Vec3 world = object.transform().position();
   const Camera* camera = Camera::main(object.scene());
   if (!camera) {
