@@ -12,14 +12,15 @@
 namespace dw {
 
 namespace {
+// The shared renderer fields, as members of the derived type (the registry takes T's member pointers).
 template <typename T>
 void rendererFields(TypeBuilder<T>& b) {
-  b.field("materialName", &T::materialName)
-      .enumField("shading", &T::shading, {"Lit", "Unlit", "Transparent", "Additive"})
-      .field("color", &T::color)
-      .field("renderQueue", &T::renderQueue)
-      .field("castShadows", &T::castShadows)
-      .field("receiveShadows", &T::receiveShadows);
+  b.field("materialName", static_cast<std::string T::*>(&Renderer::materialName))
+      .enumField("shading", static_cast<Shading T::*>(&Renderer::shading), {"Lit", "Unlit", "Transparent", "Additive"})
+      .field("color", static_cast<Color T::*>(&Renderer::color))
+      .field("renderQueue", static_cast<int T::*>(&Renderer::renderQueue))
+      .field("castShadows", static_cast<bool T::*>(&Renderer::castShadows))
+      .field("receiveShadows", static_cast<bool T::*>(&Renderer::receiveShadows));
 }
 }  // namespace
 

@@ -21,6 +21,7 @@
 #include "engine/render/shader.h"
 #include "engine/render/shaders.h"
 #include "engine/render/skinned_mesh_renderer.h"
+#include "engine/render/ui_drawer.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 
@@ -64,7 +65,9 @@ struct RenderSystem::Gpu {
   std::vector<SkinnedMeshRenderer::Part> parts;
 };
 
-RenderSystem::RenderSystem() : gpu_(std::make_unique<Gpu>()) {}
+RenderSystem::RenderSystem() : gpu_(std::make_unique<Gpu>()) {
+  addOverlay([](Painter2D& painter, Scene& scene, int, int) { ui_drawing::drawCanvases(painter, scene); });
+}
 RenderSystem::~RenderSystem() = default;
 
 bool RenderSystem::contextAvailable() { return SDL_GL_GetCurrentContext() != nullptr; }

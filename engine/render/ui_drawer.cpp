@@ -1,0 +1,53 @@
+#include "engine/render/ui_drawer.h"
+
+#include "engine/render/painter2d.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_layout.h"
+
+namespace dw::ui_drawing {
+
+namespace {
+Color buttonTint(const GameObject& object, Color c) {
+  const Button* b = object.getComponent<Button>();
+  if (!b) return c;
+  if (!b->interactable) return {c.r * 0.75f, c.g * 0.75f, c.b * 0.75f, c.a * 0.5f};
+  if (b->isPressed()) return {c.r * 0.8f, c.g * 0.8f, c.b * 0.8f, c.a};
+  return c;
+}
+TextAlign column(int i) { return i == 0 ? TextAlign::Start : i == 1 ? TextAlign::Center : TextAlign::End; }
+}  // namespace
+
+void drawCanvases(Painter2D& painter, Scene& scene) {
+  ui::refreshLayout(scene);
+  for (Graphic* g : ui::graphicsInDrawOrder(scene)) {
+    const UiRect r = g->screenRect();
+    const PixelRect rect{r.min, r.max};
+    if (auto* img = dynamic_cast<Image*>(g)) {
+      const Color c = buttonTint(g->gameObject(), img->color);
+      const auto fill = static_cast<PaintFill>(static_cast<int>(img->fillMethod));
+      const float amount = img->fillMethod == ImageFill::Whole ? 1.0f : img->fillAmount;
+      const std::string& s = img->sprite;
+      if (s.empty() || s == "rect") painter.shape(rect, PaintShape::Rectangle, c, 0, 0, fill, amount);
+      else if (s == "rounded") painter.shape(rect, PaintShape::RoundedRectangle, c, std::min(rect.size().x, rect.size().y) * 0.25f, 0, fill, amount);
+      else if (s == "circle") painter.shape(rect, PaintShape::Circle, c, 0, 0, fill, amount);
+      else if (s == "ring") painter.shape(rect, PaintShape::Ring, c, 0, std::min(rect.size().x, rect.size().y) * 0.12f, fill, amount);
+      else painter.sprite(rect, s, c, fill, amount);
+    } else if (auto* txt = dynamic_cast<Text*>(g)) {
+      const Canvas* canvas = Canvas::rootOf(g->gameObject());
+      TextStyle style;
+      style.pixelSize = static_cast<float>(txt->fontSize) * (canvas ? canvas->scaleFactor() : 1.0f);
+      style.color = buttonTint(g->gameObject(), txt->color);
+      const int a = static_cast<int>(txt->alignment);
+      style.horizontal = column(a % 3);
+      style.vertical = column(a / 3);
+      painter.text(rect, txt->text, style);
+    }
+  }
+}
+
+}  // namespace dw::ui_drawing

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include "engine/render/painter2d.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_scaler.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "tests/engine/render/gl_fixture.h"
+
+namespace dw::test {
+namespace {
+
+class PainterTest : public RenderFixture {
+ protected:
+  Bitmap paint(const std::function<void(Painter2D&)>& fn) {
+    renderer.addOverlay([fn](Painter2D& p, Scene&, int, int) { fn(p); });
+    return draw();
+  }
+  static int countLit(const Bitmap& b, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += pixelAt(b, x, y).r > 0.5f ? 1 : 0;
+    return n;
+  }
+};
+
+TEST_F(PainterTest, FillHalfCoversHalfTheRectangle) {
+  struct Case {
+    PaintFill fill;
+    Vec2 filledSpot, emptySpot;
+  };
+  const Case cases[] = {
+      {PaintFill::Horizontal, {20, 80}, {70, 80}},
+      {PaintFill::Vertical, {45, 40}, {45, 120}},
+      {PaintFill::Radial, {70, 80}, {20, 80}},  // clockwise from 12 o'clock: the right half
+  };
+  for (const Case& c : cases) {
+    RenderSystem fresh;
+    fresh.settings.skyGradient = false;
+    fresh.addOverlay([&](Painter2D& p, Scene&, int, int) {
+      p.shape({{5, 20}, {85, 140}}, PaintShape::Rectangle, {1, 0, 0, 1}, 0, 0, c.fill, 0.5f);
+    });
+    target.bind();
+    fresh.render(runtime.scene(), kWidth, kHeight, target.framebuffer());
+    const Bitmap b = target.read();
+    EXPECT_TRUE(near(pixelAt(b, int(c.filledSpot.x), int(c.filledSpot.y)), {1, 0, 0, 1})) << int(c.fill);
+    EXPECT_TRUE(near(pixelAt(b, int(c.emptySpot.x), int(c.emptySpot.y)), {0, 0, 0, 1})) << int(c.fill);
+  }
+}
+
+TEST_F(PainterTest, TextDrawsInsideItsRectangle) {
+  TextStyle style;
+  style.pixelSize = 20;
+  style.color = {1, 1, 1, 1};
+  const Bitmap b = paint([&](Painter2D& p) { p.text({{10, 60}, {80, 100}}, "Héllo", style); });
+  EXPECT_GT(countLit(b, 10, 60, 80, 100), 40);
+  EXPECT_EQ(countLit(b, 0, 0, kWidth, 55), 0);
+  EXPECT_EQ(countLit(b, 0, 105, kWidth, kHeight), 0);
+}
+
+TEST_F(PainterTest, LongTextWrapsAtSpaces) {
+  Painter2D painter;
+  const auto lines = painter.layoutLines("one two three four", 20, 60);
+  EXPECT_GT(lines.size(), 1u);
+  EXPECT_EQ(painter.layoutLines("a\nb", 20, 0).size(), 2u);
+}
+
+TEST_F(PainterTest, ButtonDrawnRectangleEqualsItsHitRectangle) {
+  const Vec2 sizes[] = {{90, 160}, {60, 160}, {120, 120}};
+  for (const Vec2 size : sizes) {
+    screen::setSize(int(size.x), int(size.y));
+    Runtime rt;
+    GameObject* root = rt.scene().createObject("Canvas");
+    root->addComponent<Canvas>();
+    root->addComponent<CanvasScaler>();
+    GameObject* buttonObject = rt.scene().createObject("Button", root);
+    auto* rect = buttonObject->addComponent<RectTransform>();
+    rect->sizeDelta = {300, 120};
+    auto* image = buttonObject->addComponent<Image>();
+    image->color = {1, 0, 0, 1};
+    buttonObject->addComponent<Button>();
+    RenderTarget t;
+    ASSERT_TRUE(t.resize(int(size.x), int(size.y)));
+    RenderSystem rs;
+    t.bind();
+    rs.render(rt.scene(), int(size.x), int(size.y), t.framebuffer());
+    const Bitmap b = t.read();
+    const UiRect hit = image->screenRect();
+    // Every pixel centre inside the hit rectangle is drawn; every one outside is not.
+    int mismatches = 0;
+    for (int y = 0; y < int(size.y); ++y) {
+      for (int x = 0; x < int(size.x); ++x) {
+        const Vec2 centre(float(x) + 0.5f, float(y) + 0.5f);
+        const bool inside = image->contains(centre);
+        const bool onEdge = std::abs(centre.x - hit.min.x) < 1 || std::abs(centre.x - hit.max.x) < 1 ||
+                            std::abs(centre.y - hit.min.y) < 1 || std::abs(centre.y - hit.max.y) < 1;
+        if (!onEdge && inside != (pixelAt(b, x, y).r > 0.5f)) ++mismatches;
+      }
+    }
+    EXPECT_EQ(mismatches, 0) << size.x << "x" << size.y;
+  }
+}
+
+}  // namespace
+}  // namespace dw::test

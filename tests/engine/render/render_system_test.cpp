@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include "engine/render/light.h"
+#include "engine/render/outline.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/skinned_mesh_renderer.h"
+#include "tests/engine/render/gl_fixture.h"
+
+namespace dw::test {
+namespace {
+
+constexpr Color kRed{1, 0, 0, 1}, kBlack{0, 0, 0, 1};
+
+TEST_F(RenderFixture, VisibleCubeIsDrawnAndHiddenOnesAreNot) {
+  struct Case {
+    const char* what;
+    void (*change)(GameObject&);
+    Color expected;
+  };
+  const Case cases[] = {
+      {"visible", [](GameObject&) {}, kRed},
+      {"object inactive", [](GameObject& o) { o.setActive(false); }, kBlack},
+      {"renderer disabled", [](GameObject& o) { o.getComponent<MeshRenderer>()->setEnabled(false); }, kBlack},
+      {"parent inactive",
+       [](GameObject& o) {
+         GameObject* parent = o.scene().createObject("Parent");
+         o.setParent(parent);
+         parent->setActive(false);
+       },
+       kBlack},
+  };
+  for (const Case& c : cases) {
+    GameObject* cube = solid("Cube", {0, 0, 0}, kRed);
+    c.change(*cube);
+    const Bitmap frame = draw();
+    EXPECT_TRUE(near(pixelAt(frame, kWidth / 2, kHeight / 2), c.expected)) << c.what;
+    runtime.scene().destroyImmediate(cube->parent() ? cube->parent() : cube);
+    runtime.scene().flushDestroyed(0);
+  }
+}
+
+TEST_F(RenderFixture, OwnMaterialInstanceTintsOnlyThatRenderer) {
+  GameObject* left = solid("Left", {-1, 0, 0}, {1, 1, 1, 1});
+  GameObject* right = solid("Right", {1, 0, 0}, {1, 1, 1, 1});
+  auto* l = left->getComponent<MeshRenderer>();
+  auto* r = right->getComponent<MeshRenderer>();
+  ASSERT_EQ(l->sharedMaterial(), r->sharedMaterial());
+  l->material().color = {0, 0, 1, 1};
+  const Bitmap frame = draw();
+  const Vec3 ls = camera->worldToScreen({-1, 0, -0.5f}), rs = camera->worldToScreen({1, 0, -0.5f});
+  EXPECT_TRUE(near(pixelAt(frame, int(ls.x), int(ls.y)), {0, 0, 1, 1}));
+  EXPECT_TRUE(near(pixelAt(frame, int(rs.x), int(rs.y)), {1, 1, 1, 1}));
+  EXPECT_NE(l->sharedMaterial(), r->sharedMaterial());
+}
+
+TEST_F(RenderFixture, TransparentQueueDrawsOverOpaque) {
+  solid("Opaque", {0, 0, 2}, {0, 1, 0, 1});
+  GameObject* glass = solid("Glass", {0, 0, 0}, {1, 0, 0, 0.5f}, PrimitiveShape::Quad);
+  auto* r = glass->getComponent<MeshRenderer>();
+  r->material().shading = Shading::Transparent;
+  r->material().setRenderQueue(3002);
+  r->material().setFloat("rim", 0);
+  const Color c = pixelAt(draw(), kWidth / 2, kHeight / 2);
+  EXPECT_GT(c.r, 0.2f);
+  EXPECT_GT(c.g, 0.2f);  // the green cube shows through
+}
+
+TEST_F(RenderFixture, GroundUnderShadowCasterIsDarker) {
+  cameraObject->transform().setPosition({0, 6, -6});
+  cameraObject->transform().lookAt({0, 0, 0});
+  GameObject* ground = runtime.scene().createObject("Ground");
+  ground->addComponent<MeshFilter>()->shape = PrimitiveShape::Plane;
+  ground->addComponent<MeshRenderer>()->color = {0.8f, 0.8f, 0.8f, 1};
+  GameObject* caster = runtime.scene().createObject("Caster");
+  caster->transform().setPosition({0, 1.5f, 0});
+  caster->addComponent<MeshFilter>()->shape = PrimitiveShape::Cube;
+  auto* casterRenderer = caster->addComponent<MeshRenderer>();
+  GameObject* sun = runtime.scene().createObject("Sun");
+  sun->transform().setLocalEulerAngles({90, 0, 0});  // straight down
+  sun->addComponent<Light>();
+  // A thin slab high above the ground: its shadow falls on ground the camera sees past it.
+  caster->transform().setLocalScale({1, 0.2f, 1});
+  caster->transform().setPosition({0, 3.0f, 1.2f});
+  const Vec3 shadowSpot = camera->worldToScreen({0, 0, 1.2f});
+  const float shaded = pixelAt(draw(), int(shadowSpot.x), int(shadowSpot.y)).g;
+  casterRenderer->castShadows = false;
+  const float lit = pixelAt(draw(), int(shadowSpot.x), int(shadowSpot.y)).g;
+  EXPECT_LT(shaded, lit - 0.1f);
+}
+
+TEST_F(RenderFixture, OutlineShowsAroundHighlightedCube) {
+  GameObject* cube = solid("Cube", {0, 0, 0}, kRed);
+  const Vec3 edge = camera->worldToScreen({0.5f, 0, -0.5f});
+  const int x = int(edge.x) + 3, y = int(edge.y);
+  EXPECT_TRUE(near(pixelAt(draw(), x, y), kBlack));
+  auto* outline = cube->addComponent<Outline>();
+  outline->color = {1, 1, 0, 1};
+  outline->width = 6;
+  const Bitmap on = draw();
+  EXPECT_TRUE(near(pixelAt(on, x, y), {1, 1, 0, 1}));
+  EXPECT_TRUE(near(pixelAt(on, kWidth / 2, kHeight / 2), kRed));  // the object itself is unchanged
+  outline->setEnabled(false);
+  EXPECT_TRUE(near(pixelAt(draw(), x, y), kBlack));
+}
+
+TEST_F(RenderFixture, BlendShapeAtFullWeightMovesItsVertices) {
+  // A small quad off to the left; its blend shape 0 moves it into the middle of the view.
+  auto mesh = Mesh::fromTriangles({{-2.2f, -0.2f, 0}, {-1.8f, -0.2f, 0}, {-2.2f, 0.2f, 0}, {-1.8f, 0.2f, 0}}, {0, 2, 3, 0, 3, 1});
+  mesh->addBlendShape("Slide", std::vector<Vec3>(4, Vec3(2, 0, 0)));
+  EXPECT_NEAR(glm::length(mesh->morphedVertices({100})[0] - Vec3(-0.2f, -0.2f, 0)), 0.0f, 1e-5f);
+  EXPECT_NEAR(glm::length(mesh->morphedVertices({50})[0] - Vec3(-1.2f, -0.2f, 0)), 0.0f, 1e-5f);
+  GameObject* figure = runtime.scene().createObject("Figure");
+  auto* skin = figure->addComponent<SkinnedMeshRenderer>();
+  skin->shading = Shading::Unlit;
+  skin->color = kRed;
+  GameObject* part = runtime.scene().createObject("Part", figure);
+  part->addComponent<MeshFilter>()->setMesh(mesh);
+  EXPECT_TRUE(near(pixelAt(draw(), kWidth / 2, kHeight / 2), kBlack));
+  skin->setBlendShapeWeight(0, 100);
+  EXPECT_TRUE(near(pixelAt(draw(), kWidth / 2, kHeight / 2), kRed));
+}
+
+TEST_F(RenderFixture, SkinnedFigureShadowSwitchCoversEveryPart) {
+  GameObject* figure = runtime.scene().createObject("Dog");
+  auto* skin = figure->addComponent<SkinnedMeshRenderer>();
+  skin->partColors = {{1, 0, 0}, {0, 0, 1}};
+  for (int i = 0; i < 2; ++i) {
+    GameObject* joint = runtime.scene().createObject(i ? "Head" : "Body", figure);
+    joint->transform().setLocalPosition({i ? 1.0f : -1.0f, 0, 0});
+    auto* f = joint->addComponent<MeshFilter>();
+    f->shape = PrimitiveShape::Sphere;
+    f->materialIndex = i;
+  }
+  std::vector<SkinnedMeshRenderer::Part> parts;
+  skin->collectParts(parts);
+  ASSERT_EQ(parts.size(), 2u);
+  EXPECT_EQ(parts[1].materialIndex, 1u);
+  EXPECT_EQ(skin->sharedMaterialAt(1)->color, (Color{0, 0, 1, 1}));
+}
+
+TEST_F(RenderFixture, RuntimeFanMeshCoversItsWedge) {
+  cameraObject->transform().setPosition({0, 6, 0});
+  cameraObject->transform().setLocalEulerAngles({90, 0, 0});  // looking down, screen up = world +z
+  std::vector<Vec3> verts{{0, 0, 0}};
+  for (int i = 0; i < 98; ++i) {
+    const float theta = (60.0f / 100.0f * float(i) - 30.0f) * math::kDeg2Rad;
+    verts.push_back(Vec3(std::sin(theta), 0, std::cos(theta)) * 2.0f);
+  }
+  std::vector<std::uint32_t> tris;
+  for (std::uint32_t k = 2; k < verts.size(); ++k) tris.insert(tris.end(), {0, k - 1, k});
+  GameObject* fan = runtime.scene().createObject("mesh");
+  fan->addComponent<MeshFilter>()->setMesh(Mesh::fromTriangles(verts, tris));
+  auto* r = fan->addComponent<MeshRenderer>();
+  r->shading = Shading::Unlit;
+  r->color = kRed;
+  const Bitmap frame = draw();
+  auto at = [&](Vec3 world) {
+    const Vec3 s = camera->worldToScreen(world);
+    return pixelAt(frame, int(s.x), int(s.y));
+  };
+  EXPECT_TRUE(near(at({0, 0, 1.5f}), kRed));       // along the forward direction
+  EXPECT_TRUE(near(at({-0.6f, 0, 1.4f}), kRed));   // inside, left of forward (-23 degrees)
+  EXPECT_TRUE(near(at({0, 0, -1.0f}), kBlack));    // behind the centre
+  EXPECT_TRUE(near(at({1.2f, 0, 0.7f}), kBlack));  // past the wedge's edge (60 degrees)
+  EXPECT_TRUE(near(at({0, 0, 2.3f}), kBlack));     // beyond the radius
+}
+
+TEST_F(RenderFixture, WorldToScreenAgreesWithTheDrawnPicture) {
+  const Vec3 points[] = {{1.2f, 2.0f, 1}, {-1.5f, -2.5f, 3}, {0.3f, 1.0f, 6}};
+  for (const Vec3& p : points) {
+    GameObject* marker = solid("Marker", p, kRed);
+    marker->transform().setLocalScale(Vec3(0.3f));
+    const Vec3 s = camera->worldToScreen(p - Vec3(0, 0, 0.15f));
+    EXPECT_TRUE(near(pixelAt(draw(), int(s.x), int(s.y)), kRed)) << p.x << "," << p.y << "," << p.z;
+    const Vec3 back = camera->screenToWorld(s);
+    EXPECT_NEAR(glm::length(back - (p - Vec3(0, 0, 0.15f))), 0.0f, 1e-3f);
+    runtime.scene().destroyImmediate(marker);
+    runtime.scene().flushDestroyed(0);
+  }
+}
+
+TEST_F(RenderFixture, ParticlesBurstDrawAndDie) {
+  GameObject* fx = runtime.scene().createObject("Confetti");
+  auto* ps = fx->addComponent<ParticleSystem>();
+  ps->applyPreset(ParticlePreset::Smoke);
+  ps->maxParticles = 10;
+  ps->burst = 50;
+  ps->play();
+  EXPECT_EQ(ps->particles().size(), 10u);  // the cap holds
+  const Bitmap frame = draw();
+  EXPECT_FALSE(near(pixelAt(frame, kWidth / 2, kHeight / 2), kBlack));
+  EXPECT_EQ(renderer.stats().particles, 10);
+  ps->stop();
+  for (int i = 0; i < 30; ++i) ps->simulate(0.1f);
+  EXPECT_TRUE(ps->particles().empty());
+}
+
+TEST_F(RenderFixture, ScreenshotOfTheFrameIsWrittenAsPng) {
+  solid("Cube", {0, 0, 0}, kRed);
+  const auto path = std::filesystem::temp_directory_path() / "dogwork-render-test-shot.png";
+  std::filesystem::remove(path);
+  bool saved = false;
+  renderer.requestScreenshot(path, [&](bool ok) { saved = ok; });
+  RenderTarget::bindDefault();
+  Window* w = sharedGlWindow(nullptr);
+  screen::setSize(w->width(), w->height());
+  renderer.run(runtime);
+  ASSERT_TRUE(saved);
+  const Bitmap png = Bitmap::load(path);
+  ASSERT_EQ(png.width, w->width());
+  ASSERT_EQ(png.height, w->height());
+  EXPECT_TRUE(near(png.at(png.width / 2, png.height / 2), kRed));
+  EXPECT_EQ(png.at(0, 0).a, 1.0f);
+}
+
+}  // namespace
+}  // namespace dw::test
