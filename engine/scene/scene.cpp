@@ -105,10 +105,21 @@ std::vector<GameObject*> Scene::findAllWithTag(std::string_view tag) const {
   return out;
 }
 
+// Marks an object, its components and its children as leaving, so searches no longer find them.
+void Scene::markPending(Object* target) {
+  if (auto* o = dynamic_cast<GameObject*>(target)) {
+    o->pendingDestroy_ = true;
+    for (const auto& c : o->components()) c->pendingDestroy_ = true;
+    for (const auto& ch : o->children()) markPending(ch.get());
+  } else if (target) {
+    target->pendingDestroy_ = true;
+  }
+}
+
 void Scene::destroy(Object* target, float delay) {
   if (!target || target->isDestroyed()) return;
   if (delay <= 0.0f) {
-    target->pendingDestroy_ = true;
+    markPending(target);
     pending_.push_back({target->weak_from_this().lock(), now_});
   } else {
     pending_.push_back({target->weak_from_this().lock(), now_ + static_cast<double>(delay)});
@@ -191,7 +202,7 @@ void Scene::flushDestroyed(double now) {
     }
     pending_ = std::move(later);
     if (due.empty()) break;
-    for (auto& t : due) t->pendingDestroy_ = true;
+    for (auto& t : due) markPending(t.get());
     for (auto& t : due) {
       if (!t->isDestroyed()) destroyNow(t.get());
     }

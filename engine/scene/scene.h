@@ -80,6 +80,7 @@ class Scene {
     std::weak_ptr<Object> target;
     double due;
   };
+  static void markPending(Object* target);
   void destroyNow(Object* target);
   void destroyObjectTree(GameObject& object);
   void destroyComponent(Component& c);

@@ -217,3 +217,19 @@ TEST_F(LifecycleTest, ReparentKeepsWorldPlacementWhenAsked) {
 
 }  // namespace
 }  // namespace dw
+
+namespace dw {
+namespace {
+
+TEST_F(LifecycleTest, MarkedObjectsLeaveTypeSearchesWithTheirChildren) {
+  GameObject* parent = rt.scene().createObject("Parent");
+  GameObject* child = rt.scene().createObject("Child", parent);
+  child->addComponent<Idle>();
+  EXPECT_NE(rt.scene().findObjectOfType<Idle>(), nullptr);
+  rt.scene().destroy(parent);
+  EXPECT_EQ(rt.scene().findObjectOfType<Idle>(), nullptr);
+  EXPECT_EQ(rt.scene().find("Child"), nullptr);
+}
+
+}  // namespace
+}  // namespace dw
