@@ -25,6 +25,17 @@ ordered_json vec(const float* v, int n) {
   return a;
 }
 
+// Angles in [0, 360): rounding must not turn 359.99998 into 360.
+ordered_json angles(Vec3 degrees) {
+  ordered_json a = ordered_json::array();
+  for (int i = 0; i < 3; ++i) {
+    double r = std::round(static_cast<double>(degrees[i]) * 10000.0) / 10000.0;
+    if (r >= 360.0 || r == 0.0) r = 0.0;
+    a.push_back(r);
+  }
+  return a;
+}
+
 ordered_json objectPath(const GameObject* o) { return o ? ordered_json(o->path()) : ordered_json(nullptr); }
 ordered_json componentPath(const Component* c) { return c ? ordered_json(c->gameObject().path()) : ordered_json(nullptr); }
 
@@ -113,7 +124,7 @@ ordered_json dumpScene(const Scene& scene, std::uint64_t frame, double time) {
                        {"layer", o.layer()},
                        {"activeInHierarchy", o.activeInHierarchy()},
                        {"position", vec(&position.x, 3)},
-                       {"eulerAngles", vec(&euler.x, 3)},
+                       {"eulerAngles", angles(euler)},
                        {"localScale", vec(&scale.x, 3)},
                        {"components", std::move(components)}});
   });

@@ -136,6 +136,13 @@ TEST_F(TemplateInstantiateTest, DesignerValuesAndReferencesResolve) {
   EXPECT_EQ(m->spawn.asset, load("actors/Dog"));
 }
 
+TEST_F(TemplateInstantiateTest, TemplateThatSpawnsItselfRefersToTheCachedCopy) {
+  auto spawner = load("Level/Spawner");
+  ASSERT_NE(spawner, nullptr);
+  auto* m = instantiate(*spawner, scene())->getComponent<TplMover>();
+  EXPECT_EQ(m->spawn.asset, spawner);
+}
+
 TEST_F(TemplateInstantiateTest, EventBindingsCallTheNamedMethods) {
   GameObject* level = instantiate(*load("Level/Nest"), scene());
   auto* m = level->findChild("Ctrl")->getComponent<TplMover>();
