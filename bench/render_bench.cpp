@@ -1,0 +1,130 @@
+// A level-sized scene at 750 x 1334 on this machine's rasteriser: 300 renderers, two particle systems
+// of 200, shadows on, a canvas with text. Compared with a bare clear of the same target.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "engine/core/screen.h"
+#include "engine/platform/window.h"
+#include "engine/render/camera.h"
+#include "engine/render/gl.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/render_system.h"
+#include "engine/render/render_target.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/runtime.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_scaler.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+
+namespace dw {
+namespace {
+
+constexpr int kWidth = 750, kHeight = 1334;
+
+Window* benchWindow() {
+  static std::unique_ptr<Window> w = [] {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    WindowOptions o;
+    o.offscreen = true;
+    o.vsync = false;
+    o.width = 64;
+    o.height = 64;
+    return Window::open(o);
+  }();
+  return w.get();
+}
+
+void buildLevel(Runtime& rt) {
+  Scene& s = rt.scene();
+  GameObject* cam = s.createObject("Main Camera");
+  cam->setTag("MainCamera");
+  cam->transform().setPosition({0, 12, -14});
+  cam->transform().lookAt({0, 0, 4});
+  cam->addComponent<Camera>();
+  GameObject* sun = s.createObject("Sun");
+  sun->transform().setLocalEulerAngles({50, 30, 0});
+  sun->addComponent<Light>();
+  GameObject* ground = s.createObject("Ground");
+  ground->transform().setLocalScale({4, 1, 4});
+  ground->addComponent<MeshFilter>()->shape = PrimitiveShape::Plane;
+  ground->addComponent<MeshRenderer>()->color = {0.55f, 0.75f, 0.45f, 1};
+  const PrimitiveShape shapes[] = {PrimitiveShape::Cube, PrimitiveShape::Sphere, PrimitiveShape::Capsule,
+                                   PrimitiveShape::Cylinder, PrimitiveShape::Cone};
+  const Color colors[] = {{0.9f, 0.5f, 0.4f, 1}, {0.4f, 0.6f, 0.9f, 1}, {0.95f, 0.85f, 0.5f, 1}};
+  for (int i = 0; i < 299; ++i) {
+    GameObject* o = s.createObject("Prop");
+    o->transform().setPosition({float(i % 15) * 2.0f - 14.0f, 0.5f, float(i / 15) * 2.0f - 10.0f});
+    o->addComponent<MeshFilter>()->shape = shapes[i % 5];
+    o->addComponent<MeshRenderer>()->color = colors[i % 3];
+  }
+  for (int i = 0; i < 2; ++i) {
+    GameObject* fx = s.createObject("Fx");
+    fx->transform().setPosition({i ? 3.0f : -3.0f, 1, 0});
+    auto* ps = fx->addComponent<ParticleSystem>();
+    ps->applyPreset(i ? ParticlePreset::Confetti : ParticlePreset::Smoke);
+    ps->maxParticles = 200;
+    ps->burst = 200;
+    ps->lifetime = {100, 100};
+    ps->play();
+  }
+  GameObject* canvas = s.createObject("Canvas");
+  canvas->addComponent<Canvas>();
+  canvas->addComponent<CanvasScaler>();
+  for (int i = 0; i < 8; ++i) {
+    GameObject* button = s.createObject("Button", canvas);
+    auto* r = button->addComponent<RectTransform>();
+    r->sizeDelta = {300, 90};
+    r->setAnchoredPosition({0, float(i) * 110.0f - 400.0f});
+    button->addComponent<Image>()->sprite = "rounded";
+    GameObject* label = s.createObject("Label", button);
+    auto* lr = label->addComponent<RectTransform>();
+    lr->sizeDelta = {300, 90};
+    label->addComponent<Text>()->text = "Level " + std::to_string(i + 1);
+  }
+}
+
+void BM_LevelFrame(benchmark::State& state) {
+  if (!benchWindow()) return state.SkipWithError("no GL context");
+  screen::setSize(kWidth, kHeight);
+  Runtime rt;
+  buildLevel(rt);
+  rt.scene().findObjectOfType<Light>()->shadows = state.range(0) != 0;
+  RenderSystem rs;
+  RenderTarget target;
+  target.resize(kWidth, kHeight);
+  double cpu = 0;
+  for (auto _ : state) {
+    target.bind();
+    rs.render(rt.scene(), kWidth, kHeight, target.framebuffer());
+    cpu += rs.stats().cpuMilliseconds;
+    glFinish();
+  }
+  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["submit_ms"] = cpu / double(state.iterations());
+  state.counters["draw_calls"] = rs.stats().drawCalls;
+}
+BENCHMARK(BM_LevelFrame)->ArgName("shadows")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BareClear(benchmark::State& state) {
+  if (!benchWindow()) return state.SkipWithError("no GL context");
+  RenderTarget target;
+  target.resize(kWidth, kHeight);
+  for (auto _ : state) {
+    target.bind();
+    glClearColor(0.5f, 0.6f, 0.7f, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glFinish();
+  }
+  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_BareClear)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace dw
