@@ -1,0 +1,170 @@
+#include "engine/core/screen.h"
+#include "engine/render/camera.h"
+#include "tests/engine/physics/physics_test_util.h"
+
+namespace dw::test {
+namespace {
+
+using QueriesTest = PhysicsTest;
+
+TEST_F(QueriesTest, RaycastFindsClosestAndHonoursMasksTriggersAndDistance) {
+  BoxCollider* near = box("Near", Vec3(0, 0, 3));
+  BoxCollider* mid = box("Mid", Vec3(0, 0, 6));
+  BoxCollider* far = box("Far", Vec3(0, 0, 400));
+  BoxCollider* zone = box("Zone", Vec3(0, 0, 1.5f), Vec3(1), true);
+  const int water = Layers::nameToLayer("Water");
+  mid->gameObject().setLayer(water);
+  struct Case {
+    const char* name;
+    float maxDistance;
+    std::uint32_t mask;
+    TriggerQuery triggers;
+    Collider* expected;
+    float distance;
+  };
+  const Case cases[] = {
+      {"closest", PhysicsWorld::kInfinity, Layers::kDefaultRaycast, TriggerQuery::Ignore, near, 2.5f},
+      {"triggers when asked", PhysicsWorld::kInfinity, Layers::kDefaultRaycast, TriggerQuery::Collide, zone, 1.0f},
+      {"too short", 2.0f, Layers::kDefaultRaycast, TriggerQuery::Ignore, nullptr, 0},
+      {"mask by name", PhysicsWorld::kInfinity, Layers::mask({"Water"}), TriggerQuery::Ignore, mid, 5.5f},
+      {"nothing on the mask", PhysicsWorld::kInfinity, Layers::mask({"UI"}), TriggerQuery::Ignore, nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    RaycastHit hit;
+    const bool found = world->raycast(Vec3(0), Vec3(0, 0, 2), hit, c.maxDistance, c.mask, c.triggers);
+    EXPECT_EQ(found, c.expected != nullptr) << c.name;
+    EXPECT_EQ(hit.collider, c.expected) << c.name;
+    if (!found) continue;
+    EXPECT_NEAR(hit.distance, c.distance, 1e-3f) << c.name;
+    EXPECT_NEAR(hit.point.z, c.distance, 1e-3f) << c.name;
+    EXPECT_NEAR(hit.normal.z, -1.0f, 1e-4f) << c.name;
+  }
+  // "Ignore Raycast" is left out by default; unlimited rays reach far objects.
+  near->gameObject().setLayer(Layers::kIgnoreRaycast);
+  mid->gameObject().setLayer(Layers::kIgnoreRaycast);
+  RaycastHit hit;
+  ASSERT_TRUE(world->raycast(Vec3(0), Vec3(0, 0, 1), hit));
+  EXPECT_EQ(hit.collider, far);
+  EXPECT_NEAR(hit.distance, 399.5f, 1e-2f);
+  EXPECT_EQ(&hit.gameObject(), &far->gameObject());
+}
+
+TEST_F(QueriesTest, RaycastIdentifiesTheChildColliderOfABody) {
+  GameObject* body = object("Body");
+  body->addComponent<Rigidbody>()->useGravity = false;
+  auto* left = object("Left", Vec3(-2, 0, 0), body)->addComponent<BoxCollider>();
+  auto* right = object("Right", Vec3(2, 0, 0), body)->addComponent<BoxCollider>();
+  RaycastHit hit;
+  ASSERT_TRUE(world->raycast(Vec3(2, 0, -5), Vec3(0, 0, 1), hit));
+  EXPECT_EQ(hit.collider, right);
+  EXPECT_EQ(hit.rigidbody(), body->getComponent<Rigidbody>());
+  ASSERT_TRUE(world->raycast(Vec3(-2, 0, -5), Vec3(0, 0, 1), hit));
+  EXPECT_EQ(hit.collider, left);
+}
+
+TEST_F(QueriesTest, ScreenPointRayAgreesWithTheCameraAtSeveralScreenSizes) {
+  const Vec2 saved = screen::size();
+  GameObject* camObj = object("Main Camera", Vec3(1, 2, -10));
+  camObj->setTag("MainCamera");
+  camObj->transform().setLocalEulerAngles(Vec3(5, 10, 0));
+  auto* cam = camObj->addComponent<Camera>();
+  BoxCollider* wall = box("Wall", Vec3(0, 0, 0), Vec3(20, 20, 0.2f));
+  const Vec3 targets[] = {{0, 0, -0.1f}, {2, 1, -0.1f}, {-3, 2.5f, -0.1f}};
+  for (Vec2 size : {Vec2(750, 1334), Vec2(1080, 1920), Vec2(405, 720)}) {
+    screen::setSize(int(size.x), int(size.y));
+    for (Vec3 target : targets) {
+      const Vec3 pixel = cam->worldToScreen(target);
+      RaycastHit hit;
+      ASSERT_TRUE(world->raycastFromScreen(Vec2(pixel), hit)) << size.x;
+      EXPECT_EQ(hit.collider, wall);
+      EXPECT_NEAR(hit.point.x, target.x, 1e-3f) << size.x;
+      EXPECT_NEAR(hit.point.y, target.y, 1e-3f) << size.x;
+      EXPECT_NEAR(hit.point.z, target.z, 1e-3f) << size.x;
+    }
+  }
+  screen::setSize(int(saved.x), int(saved.y));
+}
+
+TEST_F(QueriesTest, BoxSweepReturnsAllHitsByDistanceStartingInsideFirst) {
+  BoxCollider* inside = box("Inside", Vec3(0, 0, 0.2f));
+  BoxCollider* b = box("B", Vec3(0, 0, 8));
+  BoxCollider* a = box("A", Vec3(0.4f, 0, 4));
+  box("Aside", Vec3(5, 0, 4));
+  BoxCollider* masked = box("Masked", Vec3(0, 0, 6));
+  masked->gameObject().setLayer(Layers::nameToLayer("Water"));
+  box("Trigger", Vec3(0, 0, 5), Vec3(1), true);
+  std::vector<RaycastHit> hits =
+      world->boxCastAll(Vec3(0), Vec3(0.25f), Vec3(0, 0, 3), math::identity(), 100, Layers::mask({"Default"}),
+                        TriggerQuery::Ignore);
+  ASSERT_EQ(hits.size(), 3u);
+  EXPECT_EQ(hits[0].collider, inside);
+  EXPECT_EQ(hits[0].distance, 0.0f);
+  EXPECT_EQ(hits[1].collider, a);
+  EXPECT_NEAR(hits[1].distance, 3.25f, 0.02f);
+  EXPECT_EQ(hits[2].collider, b);
+  EXPECT_NEAR(hits[2].distance, 7.25f, 0.02f);
+  // A short sweep stops before the far ones.
+  hits = world->boxCastAll(Vec3(0), Vec3(0.25f), Vec3(0, 0, 1), math::identity(), 2, Layers::kAll, TriggerQuery::Ignore);
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0].collider, inside);
+}
+
+TEST_F(QueriesTest, OverlapSphereFindsWhatItTouches) {
+  BoxCollider* a = box("A", Vec3(1, 0, 0));
+  box("B", Vec3(5, 0, 0));
+  BoxCollider* c = box("C", Vec3(-1, 0, 0));
+  EXPECT_EQ(world->overlapSphere(Vec3(0), 0.75f), (std::vector<Collider*>{a, c}));
+}
+
+TEST_F(QueriesTest, MeshColliderFromPrimitiveAndFromTriangles) {
+  auto* cube = object("Cube", Vec3(0, 0, 5))->addComponent<MeshCollider>();
+  ASSERT_TRUE(cube->setPrimitive("Cube"));
+  cube->transform().setLocalScale(Vec3(2));
+  auto* ramp = object("Ramp", Vec3(5, 0, 0))->addComponent<MeshCollider>();
+  ramp->setMesh({{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}}, {0, 2, 1, 0, 3, 2});
+  frame();
+  RaycastHit hit;
+  ASSERT_TRUE(world->raycast(Vec3(0), Vec3(0, 0, 1), hit));
+  EXPECT_EQ(hit.collider, cube);
+  EXPECT_NEAR(hit.distance, 4.0f, 1e-3f);
+  ASSERT_TRUE(world->raycast(Vec3(5, 3, 0), Vec3(0, -1, 0), hit));
+  EXPECT_EQ(hit.collider, ramp);
+  EXPECT_NEAR(hit.distance, 3.0f, 1e-3f);
+}
+
+TEST(ColliderValidation, ReportsBadDesignerValues) {
+  BoxCollider negativeBox;
+  negativeBox.size = Vec3(1, -1, 1);
+  CapsuleCollider noRadius;
+  noRadius.radius = 0;
+  MeshCollider noMesh;
+  MeshCollider unknown;
+  unknown.primitive = "Teapot";
+  MeshCollider badIndex;
+  badIndex.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  badIndex.triangles = {0, 1, 3};
+  SphereCollider fine;
+  const std::pair<const Collider*, std::string> cases[] = {
+      {&negativeBox, "size must not be negative"},
+      {&noRadius, "radius must be positive"},
+      {&noMesh, "mesh collider has no mesh"},
+      {&unknown, "unknown primitive \"Teapot\""},
+      {&badIndex, "triangle index out of range"},
+      {&fine, ""},
+  };
+  for (const auto& [collider, message] : cases) EXPECT_EQ(collider->validate(), message);
+}
+
+TEST(LayersTest, NamesAndMasks) {
+  EXPECT_EQ(Layers::nameToLayer("Default"), 0);
+  EXPECT_EQ(Layers::nameToLayer("UI"), Layers::kUI);
+  EXPECT_EQ(Layers::nameToLayer("Nope"), -1);
+  Layers::setName(9, "Dogs");
+  EXPECT_EQ(Layers::mask({"Dogs", "Default", "Nope"}), (1u << 9) | 1u);
+  EXPECT_EQ(Layers::layerToName(9), "Dogs");
+  EXPECT_EQ(Layers::kDefaultRaycast & (1u << Layers::kIgnoreRaycast), 0u);
+  Layers::setName(9, "");
+}
+
+}  // namespace
+}  // namespace dw::test
