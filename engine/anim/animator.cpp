@@ -72,7 +72,7 @@ void Animator::resetPlayback() const {
   next_ = {};
   fadeElapsed_ = fadeDuration_ = 0;
   mirrorsDirty_ = true;
-  const_cast<Animator*>(this)->bound_ = false;
+  bound_ = false;
   if (!asset_) return;
   for (const auto& p : asset_->parameters) values_.push_back({p.number, p.integer, 0});
   if (!asset_->states.empty()) current_.state = asset_->defaultState;

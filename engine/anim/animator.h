@@ -144,7 +144,7 @@ class Animator : public Component {
   mutable float fadeElapsed_ = 0;
   mutable float fadeDuration_ = 0;
   mutable bool mirrorsDirty_ = true;
-  bool bound_ = false;
+  mutable bool bound_ = false;  // joints found (reset with the controller)
   std::vector<JointBinding> joints_;
   std::vector<ShapeBinding> shapes_;
   std::vector<std::vector<int>> trackJoint_;  // [clip][track] -> joints_ index or -1
