@@ -9,12 +9,6 @@
 
 namespace dw {
 
-int runWindow(const GameOptions& options) {
-  (void)options;
-  std::fprintf(stderr, "dogwork: the game window arrives with the renderer; use \"dogwork run --headless\" for now\n");
-  return 2;
-}
-
 int runHeadlessMode(const HeadlessOptions& options) {
   const HeadlessResult result = runHeadless(options);
   if (result.exitCode == 0) {

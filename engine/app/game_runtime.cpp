@@ -10,9 +10,11 @@
 #include "engine/platform/device.h"
 #include "engine/platform/files.h"
 #include "engine/register_engine.h"
+#include "engine/render/render_system.h"
 #include "engine/scene/template_instantiate.h"
 #include "engine/scene/template_library.h"
 #include "engine/storage/progress_store.h"
+#include "engine/tween/tweens.h"
 #include "engine/ui/event_system.h"
 
 namespace dw {
@@ -87,7 +89,9 @@ std::unique_ptr<GameRuntime> makeGameRuntime(const GameOptions& options) {
   // Frame order within a phase is the order added.
   rt.add<Input>(Phase::Input);
   rt.add<EventSystem>(Phase::Input);
+  rt.add<Tweens>(Phase::Tweens);
   rt.add<AnimationSystem>(Phase::Animation);
+  rt.add<RenderSystem>(Phase::Draw);
   TemplateLibrary& library = rt.add<TemplateLibrary>(Phase::Service);
   library.setAssetsRoot(fs.assetsRoot());
   addAssetValidators(library);
