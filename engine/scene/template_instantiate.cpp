@@ -74,22 +74,22 @@ void apply(const TemplateValue& v, Component& c, const Built& built) {
 }
 
 std::shared_ptr<GameObject> build(const Template& tpl, Scene& scene) {
-  const std::vector<TemplateObject>& specs = tpl.objects();
+  const std::vector<TemplateObject>& nodes = tpl.objects();
   Built built;
-  built.objects.reserve(specs.size());
-  built.offsets.reserve(specs.size());
-  for (const TemplateObject& spec : specs) {
-    std::shared_ptr<GameObject> o = scene.createDetached(spec.name);
-    o->setTag(spec.tag);
-    o->setLayer(spec.layer);
-    o->setActive(spec.active);  // detached: only the flag changes
+  built.objects.reserve(nodes.size());
+  built.offsets.reserve(nodes.size());
+  for (const TemplateObject& node : nodes) {
+    std::shared_ptr<GameObject> o = scene.createDetached(node.name);
+    o->setTag(node.tag);
+    o->setLayer(node.layer);
+    o->setActive(node.active);  // detached: only the flag changes
     Transform& t = o->transform();
-    t.setLocalPosition(spec.position);
-    t.setLocalEulerAngles(spec.eulerAngles);
-    t.setLocalScale(spec.scale);
-    if (spec.parent >= 0) o->setParent(built.objects[spec.parent].get(), false);
+    t.setLocalPosition(node.position);
+    t.setLocalEulerAngles(node.eulerAngles);
+    t.setLocalScale(node.scale);
+    if (node.parent >= 0) o->setParent(built.objects[node.parent].get(), false);
     built.offsets.push_back(static_cast<int>(built.components.size()));
-    for (const TemplateComponent& cs : spec.components) {
+    for (const TemplateComponent& cs : node.components) {
       std::shared_ptr<Component> c = cs.type->create();
       c->setType(cs.type);
       c->setEnabled(cs.enabled);
@@ -98,14 +98,14 @@ std::shared_ptr<GameObject> build(const Template& tpl, Scene& scene) {
     built.objects.push_back(std::move(o));
   }
   // Values after every object exists, so references may point anywhere in the tree.
-  for (std::size_t i = 0; i < specs.size(); ++i) {
-    const auto& comps = specs[i].components;
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    const auto& comps = nodes[i].components;
     for (std::size_t k = 0; k < comps.size(); ++k) {
       Component& c = *built.components[built.offsets[i] + k];
       for (const TemplateValue& v : comps[k].values) apply(v, c, built);
     }
   }
-  built.objects.front()->setName(specs.front().name + kCloneSuffix);
+  built.objects.front()->setName(nodes.front().name + kCloneSuffix);
   return built.objects.front();
 }
 
