@@ -289,19 +289,25 @@ void Tweens::advance(float deltaTime) {
   inPass_ = true;
   // records_ never grows during the pass (new tweens go to incoming_), so references stay valid
   // while setters and completions run.
+  std::size_t ended = 0;
   for (std::size_t i = 0; i < count; ++i) {
     Record& r = records_[i];
-    if (!r.alive) continue;
+    if (!r.alive) {
+      ++ended;
+      continue;
+    }
     GameObject* object = nullptr;
     if (r.property != Property::Value) {
       object = r.object.get();
       if (!object) {
         r.alive = false;  // the object is gone: end without effect
+        ++ended;
         continue;
       }
     }
     if (r.linked && !r.link.get()) {
       r.alive = false;
+      ++ended;
       continue;
     }
     r.elapsed += deltaTime;
@@ -319,6 +325,7 @@ void Tweens::advance(float deltaTime) {
     }
     if (done && r.alive) {
       r.alive = false;
+      ++ended;
       if (r.complete) {
         std::function<void()> fn = std::move(r.complete);
         r.complete = nullptr;
@@ -327,9 +334,13 @@ void Tweens::advance(float deltaTime) {
     }
   }
   inPass_ = false;
-  // Keep start order: drop ended tweens in place, then append the ones created during the pass.
-  records_.erase(std::remove_if(records_.begin(), records_.end(), [](const Record& r) { return !r.alive; }),
-                 records_.end());
+  // Keep start order: drop ended tweens in place (only once they are a good share, since a property
+  // that gets a tween every frame also loses one every frame), then append the ones created during
+  // the pass.
+  if (ended * 4 > count) {
+    records_.erase(std::remove_if(records_.begin(), records_.end(), [](const Record& r) { return !r.alive; }),
+                   records_.end());
+  }
   for (Record& r : incoming_) {
     if (r.alive) records_.push_back(std::move(r));
   }
