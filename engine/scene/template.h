@@ -18,7 +18,8 @@
 //                root's, and "overrides": [{"path": "A/B" (below the nested root; "." is the root),
 //                "name", "tag", "layer", "active", "position", "rotation", "scale",
 //                "components": [{"type": T, "enabled": bool, <field>: value}]}] change its objects
-//                (the first component of exact type T on that object).
+//                (the first component of exact type T on that object); "addComponents": [...] adds
+//                components and "children": [...] adds objects below that object.
 //
 // Field values, by the field's kind:
 //   bool, integer, number, string            JSON values of that type

@@ -265,6 +265,20 @@ void TemplateParser::parseOverride(const json& j, const std::string& ptr, int ba
         }
         parseFields(c, cp, target, found, {"type"});
       }
+    } else if (key == "addComponents") {
+      // New components on an object of the nested template (a collider, a highlight).
+      if (!value.is_array()) {
+        error(p, fmt::format("expected a list of components, got {}", describe(value)));
+        continue;
+      }
+      for (std::size_t i = 0; i < value.size(); ++i) parseComponent(value[i], at(p, i), target);
+    } else if (key == "children") {
+      // New objects below an object of the nested template (something held in a hand, a pocket).
+      if (!value.is_array()) {
+        error(p, fmt::format("expected a list of objects, got {}", describe(value)));
+        continue;
+      }
+      for (std::size_t i = 0; i < value.size(); ++i) parseObject(value[i], at(p, i), target);
     } else if (key == "name" || key == "tag" || key == "layer" || key == "active" || key == "position" ||
                key == "rotation" || key == "scale") {
       parseOwnKeys(json{{key, value}}, ptr, target, true);

@@ -242,3 +242,22 @@ TEST_F(TemplateInstantiateTest, DumpWritesTheCurrentFieldValues) {
 
 }  // namespace
 }  // namespace dw
+
+namespace dw {
+namespace {
+
+TEST_F(TemplateInstantiateTest, OverridesAddObjectsAndComponentsInsideANestedTemplate) {
+  GameObject* level = instantiate(*load("Level/NestAdd"), scene());
+  GameObject* head = level->findChild("Dog_Police/Head");
+  ASSERT_NE(head, nullptr);
+  GameObject* collar = head->findChild("Collar");
+  ASSERT_NE(collar, nullptr);
+  expectNear(collar->transform().position(), {0, 0.8f, 0.5f});
+  EXPECT_NE(head->getComponent<TplDerived>(), nullptr);
+  EXPECT_EQ(level->findChild("Ctrl")->getComponent<TplMover>()->target.get(), collar);
+  // The cached nested template gains nothing.
+  EXPECT_EQ(instantiate(*load("actors/Dog"), scene())->findChild("Head/Collar"), nullptr);
+}
+
+}  // namespace
+}  // namespace dw
