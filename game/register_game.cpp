@@ -2,12 +2,18 @@
 
 #include "engine/core/reflect.h"
 #include "game/core/register_core.h"
+#include "game/input/register_input.h"
 #include "game/levels/register_levels.h"
+#include "game/props/register_props.h"
+#include "game/util/register_util.h"
 
 namespace dw {
 
 void registerGameTypes(TypeRegistry& registry) {
   registerCoreTypes(registry);
+  registerInputTypes(registry);
+  registerUtilTypes(registry);
+  registerPropsTypes(registry);
   registerLevelTypes(registry);
 }
 
