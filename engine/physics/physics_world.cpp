@@ -195,6 +195,7 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
   impl_->filter.world = this;
   impl_->world.getPairCache()->setOverlapFilterCallback(&impl_->filter);
   impl_->world.setGravity(toBt(gravity_));
+  impl_->world.setForceUpdateAllAabbs(false);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -415,7 +416,9 @@ void PhysicsWorld::flushStructure() {
       obj->setInterpolationWorldTransform(obj->getWorldTransform());
       obj->setFriction(c.friction);
       obj->setRestitution(c.bounciness);
-      obj->setActivationState(DISABLE_DEACTIVATION);
+      // Still colliders sleep (their bounds are refreshed only when they move); the rest stay awake.
+      const bool still = !body && !cs.controller && !trigger;
+      obj->setActivationState(still ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
       int flags = btCollisionObject::CF_KINEMATIC_OBJECT;
       if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
       obj->setCollisionFlags(flags);
@@ -565,6 +568,7 @@ void PhysicsWorld::syncIn() {
     cs.lastRot = q;
     if (!cs.body && !cs.controller) cs.moved = true;
     cs.object->setWorldTransform(pose(p, q));
+    if (cs.object->getActivationState() == ISLAND_SLEEPING) cs.object->setActivationState(DISABLE_DEACTIVATION);
   }
 }
 
@@ -922,12 +926,26 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
   const Vec3 dir = math::normalizeSafe(direction);
   if (dir == Vec3(0) || maxDistance <= 0) return false;
   const float len = clipDistance(impl_->broadphase, origin, maxDistance);
-  const btVector3 from = toBt(origin), to = toBt(origin + dir * len);
+  // Cast in growing segments so that far colliders are not tested once a near one is hit.
+  float near = 0.0f;
+  float segment = 16.0f;
   ClosestRay cb(layerMask, triggers);
-  impl_->world.rayTest(from, to, cb);
+  float segStart = 0, segLen = 0;
+  while (near < len) {
+    const float far = std::min(len, near + segment);
+    cb.m_closestHitFraction = 1.0f;
+    impl_->world.rayTest(toBt(origin + dir * near), toBt(origin + dir * far), cb);
+    if (cb.best) {
+      segStart = near;
+      segLen = far - near;
+      break;
+    }
+    near = far;
+    segment *= 4.0f;
+  }
   if (!cb.best) return false;
   hit.collider = cb.best->collider;
-  hit.distance = float(cb.m_closestHitFraction) * len;
+  hit.distance = segStart + float(cb.m_closestHitFraction) * segLen;
   hit.point = origin + dir * hit.distance;
   hit.normal = math::normalizeSafe(fromBt(cb.normal));
   return true;

@@ -1,0 +1,150 @@
+// Physics benchmarks: a level-sized world stepped with event delivery, ray and box-sweep queries.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "engine/physics/box_collider.h"
+#include "engine/physics/capsule_collider.h"
+#include "engine/physics/character_controller.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/sphere_collider.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/runtime.h"
+
+namespace {
+
+std::atomic<long> g_allocations{0};
+
+}  // namespace
+
+// Counts allocations for the per-step allocation figure (a replaced global operator new).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace dw {
+namespace {
+
+class Listener : public Component {
+ public:
+  int events = 0;
+  void onCollisionEnter(const Collision&) override { ++events; }
+  void onTriggerEnter(Collider&) override { ++events; }
+  void onTriggerExit(Collider&) override { ++events; }
+};
+
+// 300 static colliders, 20 kinematic colliders moved by their transforms, 5 dynamic bodies,
+// 10 triggers and 1 character controller.
+struct Level {
+  Runtime rt;
+  PhysicsWorld* world;
+  std::vector<GameObject*> movers;
+  CharacterController* cc = nullptr;
+  int frame = 0;
+
+  Level() {
+    world = &rt.add<PhysicsWorld>(Phase::Physics);
+    Scene& s = rt.scene();
+    GameObject* floor = s.createObject("Floor");
+    floor->transform().setLocalPosition(Vec3(0, -0.5f, 0));
+    floor->addComponent<BoxCollider>()->size = Vec3(200, 1, 200);
+    for (int i = 0; i < 299; ++i) {
+      GameObject* o = s.createObject("Prop");
+      o->transform().setLocalPosition(Vec3(float(i % 20) * 4 - 40, 0.5f, float(i / 20) * 4 - 30));
+      o->addComponent<BoxCollider>();
+    }
+    for (int i = 0; i < 20; ++i) {
+      GameObject* o = s.createObject("Car");
+      o->transform().setLocalPosition(Vec3(float(i) * 4 - 40, 0.5f, 32));
+      o->addComponent<BoxCollider>()->size = Vec3(1.5f, 1, 3);
+      movers.push_back(o);
+    }
+    for (int i = 0; i < 5; ++i) {
+      GameObject* o = s.createObject("Ball");
+      o->transform().setLocalPosition(Vec3(float(i) * 2, 3, 40));
+      o->addComponent<SphereCollider>();
+      o->addComponent<Rigidbody>();
+      o->addComponent<Listener>();
+    }
+    for (int i = 0; i < 10; ++i) {
+      GameObject* o = s.createObject("Zone");
+      o->transform().setLocalPosition(Vec3(float(i) * 8 - 40, 0.5f, 36));
+      auto* b = o->addComponent<BoxCollider>();
+      b->isTrigger = true;
+      b->size = Vec3(2);
+      o->addComponent<Listener>();
+    }
+    GameObject* man = s.createObject("Man");
+    man->transform().setLocalPosition(Vec3(-40, 1.05f, 38));
+    cc = man->addComponent<CharacterController>();
+    cc->radius = 0.3f;
+    cc->height = 2.0f;
+    man->addComponent<Listener>();
+  }
+  void step() {
+    ++frame;
+    const float dz = (frame / 100) % 2 ? -0.05f : 0.05f;
+    for (GameObject* o : movers) o->transform().translate(Vec3(0, 0, dz), Space::World);
+    cc->move(Vec3((frame / 200) % 2 ? -0.03f : 0.03f, -0.01f, 0));
+    rt.stepOnce(0.02f);
+  }
+};
+
+// One frame of exactly one fixed step: sync, simulate, write back, deliver events.
+void BM_LevelFixedStep(benchmark::State& state) {
+  Level level;
+  for (int i = 0; i < 200; ++i) level.step();
+  for (auto _ : state) level.step();
+}
+BENCHMARK(BM_LevelFixedStep);
+
+// Allocations per step after warm-up, over a 60-second run (3000 steps).
+void BM_LevelAllocationsPerStep(benchmark::State& state) {
+  Level level;
+  for (int i = 0; i < 400; ++i) level.step();
+  for (auto _ : state) {
+    const long before = g_allocations.load();
+    for (int i = 0; i < 3000; ++i) level.step();
+    state.counters["allocs_per_step"] = double(g_allocations.load() - before) / 3000.0;
+  }
+}
+BENCHMARK(BM_LevelAllocationsPerStep)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_Raycast(benchmark::State& state) {
+  Level level;
+  level.step();
+  RaycastHit hit;
+  int i = 0;
+  for (auto _ : state) {
+    const float x = float(i++ % 40) - 20;
+    benchmark::DoNotOptimize(level.world->raycast(Vec3(x, 0.5f, -60), Vec3(0.05f, 0, 1), hit));
+  }
+}
+BENCHMARK(BM_Raycast);
+
+void BM_BoxSweepAll(benchmark::State& state) {
+  Level level;
+  level.step();
+  std::vector<RaycastHit> hits;
+  int i = 0;
+  for (auto _ : state) {
+    const float x = float(i++ % 40) - 20;
+    level.world->boxCastAll(hits, Vec3(x, 0.5f, -40), Vec3(0.5f), Vec3(0, 0, 1), math::identity(), 100,
+                            Layers::kDefaultRaycast, TriggerQuery::Ignore);
+    benchmark::DoNotOptimize(hits.data());
+  }
+}
+BENCHMARK(BM_BoxSweepAll);
+
+}  // namespace
+}  // namespace dw
