@@ -140,7 +140,7 @@ def dog(name, fur, light_fur, dark, nose, police):
     for leg, pos in DOG_LEGS.items():
         front = leg[3] == "F"
         upper = fur if front or not police else dark
-        parts = [f.mesh(leg + "Mesh", "Capsule", upper if not front else fur, (0, -0.17, 0), (0.085, 0.19, 0.085))]
+        parts = [f.mesh(leg + "Mesh", "Capsule", fur, (0, -0.17, 0), (0.085, 0.19, 0.085))]
         if not front:
             # The haunch: a thicker thigh at the top of the hind leg.
             parts.append(f.mesh(leg + "Thigh", "Sphere", upper, (0, -0.04, -0.01), (0.12, 0.2, 0.16)))
@@ -229,8 +229,8 @@ def person(f, name, skin, hair, top, trousers, shoes, extras=None, dress=False, 
 
     def leg(side, x):
         return joint("Leg" + side, (x, -0.04, 0), [
-            f.mesh("Leg" + side + "Mesh", "Capsule", leg_colour, (0, -0.42, 0), (0.125, 0.21, 0.125) if not dress
-                   else (0.1, 0.21, 0.1)),
+            f.mesh("Leg" + side + "Mesh", "Capsule", leg_colour, (0, -0.43, 0), (0.13, 0.41, 0.13) if not dress
+                   else (0.1, 0.41, 0.1)),
             f.mesh("Shoe" + side, "Cube", shoes, (0, -0.845, 0.035), (0.11, 0.07, 0.22)),
         ] + extras.get("Leg" + side, []))
 
@@ -238,7 +238,7 @@ def person(f, name, skin, hair, top, trousers, shoes, extras=None, dress=False, 
         hand = joint("Hand" + side, (0, -0.56, 0), [f.mesh("Hand" + side + "Mesh", "Sphere", skin, (0, -0.02, 0),
                                                            (0.085, 0.1, 0.085))] + extras.get("Hand" + side, []))
         return joint("Arm" + side, (x, 0.42, 0), [
-            f.mesh("Arm" + side + "Mesh", "Capsule", extras.get("sleeve", top), (0, -0.25, 0), (0.1, 0.15, 0.1)),
+            f.mesh("Arm" + side + "Mesh", "Capsule", extras.get("sleeve", top), (0, -0.27, 0), (0.1, 0.27, 0.1)),
             hand,
         ] + extras.get("Arm" + side, []), rotation=(0, 0, -4 if side == "L" else 4))
 
@@ -260,7 +260,7 @@ def person(f, name, skin, hair, top, trousers, shoes, extras=None, dress=False, 
         head.append(f.mesh("Hair", "Sphere", hair, (0, 0.16, -0.03), (0.235, 0.18, 0.22)))
     head += extras.get("Head", [])
 
-    torso = [f.mesh("TorsoMesh", "Capsule", top, (0, 0.23, 0), (torso_width, 0.2, 0.21))]
+    torso = [f.mesh("TorsoMesh", "Capsule", top, (0, 0.24, 0), (torso_width, 0.25, 0.22))]
     torso += extras.get("Torso", [])
     torso += [joint("Head", (0, 0.46, 0), head), arm("L", -(torso_width / 2 + 0.035)),
               arm("R", torso_width / 2 + 0.035)]
@@ -613,10 +613,9 @@ def person_animations():
         (0.45, pose(hips=((0, 0, 0), (0, 0.05, 0)), torso=(12, 0, 0), head=(-6, 0, 0))),
         (0.6, pose(torso=(12, 6, 0), head=(-6, 0, 0), arm_l=(a, 0, -6), arm_r=(-a, 0, 6), leg_l=-w, leg_r=w)),
     ]))
-    # Fear: hands up by the head, shoulders hunched, trembling.
-    fear = lambda s: pose(hips=((0, 0, 0), (0, -0.03, -0.03)), torso=(-6 + s, 0, 0), head=(14, 0, s * 2),
-                          arm_l=(-150, 0, -22 - s), arm_r=(-150, 0, 22 + s), leg_l=-6, leg_r=4,
-                          hand_l=(0, 0, 0), hand_r=(0, 0, 0))
+    # Fear: hands up and spread, leaning away with the head turned aside and bowed, trembling.
+    fear = lambda s: pose(hips=((0, 0, 0), (0, -0.04, -0.05)), torso=(-10 + s, 0, 0), head=(20, 28, s * 2),
+                          arm_l=(-135, 0, -40 - s), arm_r=(-135, 0, 40 + s), leg_l=-14, leg_r=8)
     clips.append(cb.clip("Fear", 0.3, True, [(0, fear(0)), (0.15, fear(2)), (0.3, fear(0))]))
     # Arrested: hands held together behind the back, head bowed.
     arrest = lambda s: pose(torso=(8, 0, 0), head=(22 + s, 0, 0), arm_l=(28, 0, 22), arm_r=(28, 0, -22))
@@ -656,10 +655,10 @@ def person_animations():
     sitp = lambda s: pose(hips=((0, 0, 0), (0, -0.44 + s, -0.05)), torso=(-4, 0, 0), head=(4, 0, 0),
                           arm_l=(-40, 0, -4), arm_r=(-40, 0, 4), leg_l=-62, leg_r=-58)
     clips.append(cb.clip("Sit", 3.0, True, [(0, sitp(0)), (1.5, sitp(0.004)), (3.0, sitp(0))]))
-    # Happy: jumps and waves both hands.
-    hap = lambda up, s: pose(hips=((0, 0, 0), (0, 0.07 if up else 0, 0)), torso=(-4, 0, 0), head=(-8, 0, s * 6),
-                             arm_l=(-10, 0, -150 - s * 10), arm_r=(-10, 0, 150 - s * 10), leg_l=-6 if up else 0,
-                             leg_r=6 if up else 0)
+    # Happy: hops and waves the right hand high, the left swinging at the side.
+    hap = lambda up, s: pose(hips=((0, 0, 0), (0, 0.06 if up else 0, 0)), torso=(-4, 0, -s * 3),
+                             head=(-8, 0, s * 8), arm_l=(-25 * s, 0, -12), arm_r=(-20, 0, 150 + s * 22),
+                             hand_r=(0, 0, s * 20), leg_l=-8 if up else 0, leg_r=8 if up else 0)
     clips.append(cb.clip("Happy", 0.6, True, [(0, hap(False, 1)), (0.15, hap(True, 0)), (0.3, hap(False, -1)),
                                               (0.45, hap(True, 0)), (0.6, hap(False, 1))]))
 
