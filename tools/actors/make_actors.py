@@ -253,8 +253,8 @@ def person(f, name, skin, hair, top, trousers, shoes, extras=None, dress=False, 
     elif hair_style == "ponytail":
         head += [
             f.mesh("Hair", "Sphere", hair, (0, 0.17, -0.015), (0.24, 0.21, 0.24)),
-            f.mesh("HairTie", "Sphere", "#d9506a", (0, 0.19, -0.125), (0.06, 0.06, 0.05)),
-            f.mesh("Ponytail", "Capsule", hair, (0, 0.1, -0.16), (0.075, 0.1, 0.07), rotation=(-20, 0, 0)),
+            f.mesh("HairTie", "Sphere", "#d9506a", (0, 0.2, -0.125), (0.07, 0.07, 0.06)),
+            f.mesh("Ponytail", "Capsule", hair, (0, 0.06, -0.175), (0.085, 0.13, 0.08), rotation=(-25, 0, 0)),
         ]
     elif hair_style == "grey":
         head.append(f.mesh("Hair", "Sphere", hair, (0, 0.16, -0.03), (0.235, 0.18, 0.22)))
@@ -265,9 +265,10 @@ def person(f, name, skin, hair, top, trousers, shoes, extras=None, dress=False, 
     torso += [joint("Head", (0, 0.46, 0), head), arm("L", -(torso_width / 2 + 0.035)),
               arm("R", torso_width / 2 + 0.035)]
 
-    hips = [f.mesh("Pelvis", "Capsule", trousers if not dress else top, (0, 0.02, 0), (0.3, 0.08, 0.2))]
     if dress:
-        hips.append(f.mesh("Skirt", "Cone", top, (0, -0.12, 0), (0.5, 0.72, 0.4)))
+        hips = [f.mesh("Skirt", "Cone", top, (0, -0.12, 0), (0.5, 0.72, 0.4))]
+    else:
+        hips = [f.mesh("Pelvis", "Capsule", trousers, (0, 0.02, 0), (0.3, 0.08, 0.2))]
     hips += extras.get("Hips", [])
     hips += [joint("Torso", (0, 0.06, 0), torso), leg("L", -0.09), leg("R", 0.09)]
     return f.root(name, "animations/Person", [joint("Hips", (0, HIPS_Y, 0), hips)], scale=scale)
