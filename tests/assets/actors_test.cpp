@@ -243,6 +243,8 @@ class ActorPicturesTest : public ActorsTest {
     ActorsTest::SetUp();
     std::string reason;
     if (!test::sharedGlWindow(&reason)) GTEST_SKIP() << "no GL context: " << reason;
+    previousWidth_ = static_cast<int>(screen::width());
+    previousHeight_ = static_cast<int>(screen::height());
     screen::setSize(kSize, kSize);
     ASSERT_TRUE(target_.resize(kSize, kSize));
   }
@@ -279,8 +281,15 @@ class ActorPicturesTest : public ActorsTest {
     return target_.read();
   }
 
+  void TearDown() override {
+    // The screen size is shared by the whole engine: leave it as the other tests expect it.
+    if (previousWidth_ > 0) screen::setSize(previousWidth_, previousHeight_);
+    ActorsTest::TearDown();
+  }
+
   RenderSystem renderer_;
   RenderTarget target_;
+  int previousWidth_ = 0, previousHeight_ = 0;
 };
 
 TEST_F(ActorPicturesTest, EveryActorFillsItsPictureWithSeveralColours) {
