@@ -139,11 +139,11 @@ def dog(name, fur, light_fur, dark, nose, police):
     legs = []
     for leg, pos in DOG_LEGS.items():
         front = leg[3] == "F"
-        upper = fur if front or not police else dark
+        thigh = dark if police else fur
         parts = [f.mesh(leg + "Mesh", "Capsule", fur, (0, -0.17, 0), (0.085, 0.19, 0.085))]
         if not front:
             # The haunch: a thicker thigh at the top of the hind leg.
-            parts.append(f.mesh(leg + "Thigh", "Sphere", upper, (0, -0.04, -0.01), (0.12, 0.2, 0.16)))
+            parts.append(f.mesh(leg + "Thigh", "Sphere", thigh, (0, -0.04, -0.01), (0.12, 0.2, 0.16)))
         parts.append(f.mesh(leg + "Paw", "Sphere", light_fur, (0, -0.37, 0.025), (0.09, 0.05, 0.12)))
         legs.append(joint(leg, pos, parts))
 
@@ -167,7 +167,7 @@ def dog(name, fur, light_fur, dark, nose, police):
         snout_len, muzzle = 0.13, light_fur
 
     head_parts = [
-        f.mesh("Neck", "Capsule", fur if not police else fur, (0, 0.08, 0.02), (0.15, 0.1, 0.15), rotation=(35, 0, 0)),
+        f.mesh("Neck", "Capsule", fur, (0, 0.08, 0.02), (0.15, 0.1, 0.15), rotation=(35, 0, 0)),
         f.mesh("Skull", "Sphere", fur, (0, 0.18, 0.1), (0.19, 0.18, 0.21)),
         f.mesh("EyeL", "Sphere", "#1e1a18", (-0.05, 0.21, 0.195), 0.03),
         f.mesh("EyeR", "Sphere", "#1e1a18", (0.05, 0.21, 0.195), 0.03),
@@ -191,7 +191,7 @@ def dog(name, fur, light_fur, dark, nose, police):
 
     body = [
         f.mesh("Trunk", "Capsule", fur, (0, 0, -0.02), (0.25, 0.3, 0.27), rotation=(90, 0, 0)),
-        f.mesh("Chest", "Sphere", light_fur if not police else fur, (0, -0.01, 0.2), (0.24, 0.28, 0.24)),
+        f.mesh("Chest", "Sphere", fur if police else light_fur, (0, -0.01, 0.2), (0.24, 0.28, 0.24)),
     ]
     if police:
         # The black saddle over the back.
