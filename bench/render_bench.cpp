@@ -109,6 +109,9 @@ void BM_LevelFrame(benchmark::State& state) {
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["submit_ms"] = cpu / double(state.iterations());
   state.counters["draw_calls"] = rs.stats().drawCalls;
+  state.counters["particles"] = rs.stats().particles;
+  // DW_BENCH_SHOT=file.png keeps the last frame, to check what the benchmark draws.
+  if (const char* shot = std::getenv("DW_BENCH_SHOT")) target.read().savePng(shot);
 }
 BENCHMARK(BM_LevelFrame)->ArgName("shadows")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 

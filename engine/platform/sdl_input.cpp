@@ -21,7 +21,7 @@ std::string SdlInput::keyName(int code) {
     case SDLK_LCTRL: case SDLK_RCTRL: return "Control";
     default: break;
   }
-  if (code >= SDLK_F1 && code <= SDLK_F12) return "F" + std::to_string(code - SDLK_F1 + 1);
+  if (code >= SDLK_F1 && code <= SDLK_F12) return std::string("F").append(std::to_string(code - SDLK_F1 + 1));
   return "";
 }
 

@@ -32,6 +32,19 @@ void releaseGpuMesh(GpuMesh& gpu) {
   gpu = {};
 }
 
+void bindInstances(unsigned buffer, std::size_t first) {
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  const auto stride = static_cast<GLsizei>(sizeof(InstanceData));
+  const std::size_t base = first * sizeof(InstanceData);
+  auto at = [&](std::size_t offset) { return reinterpret_cast<void*>(base + offset); };
+  for (unsigned c = 0; c < 4; ++c)
+    glVertexAttribPointer(kAttrModel + c, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(InstanceData, model) + c * 16));
+  for (unsigned c = 0; c < 3; ++c)
+    glVertexAttribPointer(kAttrNormalMatrix + c, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(InstanceData, normal) + c * 12));
+  glVertexAttribPointer(kAttrTint, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(InstanceData, tint)));
+  glVertexAttribPointer(kAttrRim, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(InstanceData, rim)));
+}
+
 int bindMesh(const Mesh& mesh) {
   GpuMesh& gpu = mesh.gpu();
   if (gpu.context != generation()) gpu = {};  // names from an earlier context mean nothing now
@@ -52,6 +65,10 @@ int bindMesh(const Mesh& mesh) {
                           reinterpret_cast<void*>(offsetof(PackedVertex, normal)));
     glVertexAttribPointer(kAttrColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(PackedVertex),
                           reinterpret_cast<void*>(offsetof(PackedVertex, color)));
+    for (unsigned a = kAttrModel; a <= kAttrRim; ++a) {
+      glEnableVertexAttribArray(a);
+      glVertexAttribDivisor(a, 1);
+    }
   } else {
     glBindVertexArray(gpu.vao);
   }

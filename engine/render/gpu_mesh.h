@@ -1,5 +1,7 @@
 #pragma once
 // Uploading meshes to the GPU and drawing them (renderer internals).
+#include <cstddef>
+
 #include "engine/render/mesh.h"
 
 namespace dw {
@@ -13,7 +15,24 @@ int bindMesh(const Mesh& mesh);
 /// Frees the GL names of a GPU copy if they belong to the current context.
 void releaseGpuMesh(GpuMesh& gpu);
 
-/// Vertex attribute locations shared by every shader.
-enum VertexAttribute : unsigned { kAttrPosition = 0, kAttrNormal = 1, kAttrColor = 2, kAttrUv = 3 };
+/// Vertex attribute locations shared by every shader; 4 and up are per instance.
+enum VertexAttribute : unsigned {
+  kAttrPosition = 0, kAttrNormal = 1, kAttrColor = 2, kAttrUv = 3,
+  kAttrModel = 4,          // four columns: 4..7
+  kAttrNormalMatrix = 8,   // three columns: 8..10
+  kAttrTint = 11,
+  kAttrRim = 12,
+};
+
+/// One copy of a mesh in an instanced draw: placement, normal matrix, material colour and rim.
+struct InstanceData {
+  float model[16];
+  float normal[9];
+  float tint[4];
+  float rim;
+};
+/// Points the per-instance attributes of the bound mesh's vertex array at `buffer`, starting at
+/// record `first` (ES 3.0 has no base instance, so each draw moves the pointers instead).
+void bindInstances(unsigned buffer, std::size_t first);
 
 }  // namespace dw

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cstddef>
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
@@ -32,11 +34,26 @@ namespace {
 struct DrawItem {
   const Mesh* mesh;
   const Material* material;
-  Mat4 world;
   const GameObject* object;
   bool castShadows, receiveShadows;
-  float depth = 0;  // distance along the camera forward, for sorting blended items
+  InstanceData instance;  // placement and material values, as the instanced shaders read them
+  float depth = 0;        // distance along the camera forward, for sorting
+  int program = 0;        // surface program (SurfaceProgram)
 };
+
+/// One instanced draw: `count` records from `first` of the frame's instance buffer, all of one mesh.
+struct Batch {
+  const Mesh* mesh;
+  int program;
+  bool doubleSided;
+  int blend;  // Blend
+  int queue;
+  std::size_t first, count;
+  float nearest;
+};
+
+enum SurfaceProgram { kUnlit = 0, kLit = 1, kLitShadowed = 2, kSurfacePrograms = 3 };
+enum Blend { kOpaque = 0, kAlpha = 1, kAdd = 2 };
 
 struct ParticleVertex {
   float x, y, z;
@@ -47,11 +64,23 @@ struct ParticleVertex {
 Vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
 std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(math::clamp01(v) * 255.0f + 0.5f); }
 
+InstanceData instanceFor(const Mat4& world, const Material& material, float rim) {
+  InstanceData d;
+  std::memcpy(d.model, glm::value_ptr(world), sizeof(d.model));
+  const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(world)));
+  std::memcpy(d.normal, glm::value_ptr(normal), sizeof(d.normal));
+  d.tint[0] = material.color.r; d.tint[1] = material.color.g; d.tint[2] = material.color.b; d.tint[3] = material.color.a;
+  d.rim = rim;
+  return d;
+}
+
 }  // namespace
 
 struct RenderSystem::Gpu {
-  ShaderProgram surface, depth, mask, sky, outline, particles;
-  unsigned emptyVao = 0;
+  ShaderProgram surface[kSurfacePrograms];
+  ShaderProgram depth, sky, outline;
+  ShaderProgram particles[4];  // by ParticleLook
+  unsigned emptyVao = 0, instanceVbo = 0;
   unsigned shadowFbo = 0, shadowTexture = 0;
   int shadowSize = 0;
   unsigned maskFbo = 0, maskTexture = 0;
@@ -61,8 +90,21 @@ struct RenderSystem::Gpu {
   void* context = nullptr;
   Painter2D painter;
   std::vector<DrawItem> items;
+  std::vector<InstanceData> instances;
+  std::vector<Batch> shadowBatches, batches;
+  std::vector<std::uint32_t> order;
   std::vector<ParticleVertex> particleVertices;
   std::vector<SkinnedMeshRenderer::Part> parts;
+
+  void abandon() {
+    for (auto& p : surface) p.abandon();
+    for (auto& p : particles) p.abandon();
+    depth.abandon(); sky.abandon(); outline.abandon();
+    emptyVao = instanceVbo = shadowFbo = shadowTexture = maskFbo = maskTexture = 0;
+    particleVao = particleVbo = particleIbo = 0;
+    shadowSize = maskW = maskH = 0;
+    particleQuads = 0;
+  }
 };
 
 RenderSystem::RenderSystem() : gpu_(std::make_unique<Gpu>()) {
@@ -78,24 +120,31 @@ bool RenderSystem::ensureGpu() {
   void* ctx = SDL_GL_GetCurrentContext();
   if (!ctx) return false;
   Gpu& g = *gpu_;
-  if (g.context == ctx && g.surface.valid()) return true;
+  if (g.context == ctx && g.surface[kUnlit].valid()) return true;
   if (g.context != ctx) {
     // A different context: every GL name we held belongs to the old one.
     newGlContextGeneration();
-    g.surface.abandon(); g.depth.abandon(); g.mask.abandon(); g.sky.abandon(); g.outline.abandon(); g.particles.abandon();
-    g.emptyVao = g.shadowFbo = g.shadowTexture = g.maskFbo = g.maskTexture = 0;
-    g.particleVao = g.particleVbo = g.particleIbo = 0;
-    g.shadowSize = g.maskW = g.maskH = 0;
-    g.particleQuads = 0;
+    g.abandon();
     g.context = ctx;
   }
-  bool ok = g.surface.build("surface", shaders::kSurfaceVertex, shaders::kSurfaceFragment);
+  using shaders::withDefines;
+  const std::string surfaceVs[] = {withDefines(shaders::kSurfaceVertex, {}), withDefines(shaders::kSurfaceVertex, {"LIT"}),
+                                   withDefines(shaders::kSurfaceVertex, {"LIT", "SHADOWS"})};
+  const std::string surfaceFs[] = {withDefines(shaders::kSurfaceFragment, {}), withDefines(shaders::kSurfaceFragment, {"LIT"}),
+                                   withDefines(shaders::kSurfaceFragment, {"LIT", "SHADOWS"})};
+  const char* const surfaceNames[] = {"unlit", "lit", "lit-shadowed"};
+  bool ok = true;
+  for (int i = 0; i < kSurfacePrograms; ++i)
+    ok = g.surface[i].build(surfaceNames[i], surfaceVs[i].c_str(), surfaceFs[i].c_str()) && ok;
   ok = g.depth.build("depth", shaders::kDepthVertex, shaders::kMaskFragment) && ok;
-  ok = g.mask.build("mask", shaders::kDepthVertex, shaders::kMaskFragment) && ok;
   ok = g.sky.build("sky", shaders::kFullscreenVertex, shaders::kSkyFragment) && ok;
   ok = g.outline.build("outline", shaders::kFullscreenVertex, shaders::kOutlineFragment) && ok;
-  ok = g.particles.build("particles", shaders::kParticleVertex, shaders::kParticleFragment) && ok;
+  const std::string particleVs = withDefines(shaders::kParticleVertex, {});
+  const char* const looks[] = {"LOOK_SOFT", "LOOK_SQUARE", "LOOK_STAR", "LOOK_RING"};
+  for (int i = 0; i < 4; ++i)
+    ok = g.particles[i].build("particles", particleVs.c_str(), withDefines(shaders::kParticleFragment, {looks[i]}).c_str()) && ok;
   glGenVertexArrays(1, &g.emptyVao);
+  glGenBuffers(1, &g.instanceVbo);
   return ok;
 }
 
@@ -137,17 +186,17 @@ void RenderSystem::render(Scene& scene, int width, int height, unsigned framebuf
   Bounds casterBounds;
   bool anyCaster = false;
   auto addItem = [&](const Mesh* mesh, const Material* mat, const Mat4& world, const GameObject* obj, bool cast, bool receive) {
-    g.items.push_back({mesh, mat, world, obj, cast, receive});
-    if (cast) {
+    g.items.push_back({mesh, mat, obj, cast, receive, instanceFor(world, *mat, mat->getFloat("rim", settings.rim))});
+    if (cast && !mat->isTransparent()) {
+      // World bounds of the mesh bounds: centre moved, extents through the absolute rotation-scale.
       const Bounds& b = mesh->bounds();
-      for (int i = 0; i < 8; ++i) {
-        const Vec3 corner(i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y, i & 4 ? b.max.z : b.min.z);
-        const Vec3 p = Vec3(world * Vec4(corner, 1));
-        if (!anyCaster) casterBounds.min = casterBounds.max = p;
-        casterBounds.min = glm::min(casterBounds.min, p);
-        casterBounds.max = glm::max(casterBounds.max, p);
-        anyCaster = true;
-      }
+      const Vec3 c = Vec3(world * Vec4(b.center(), 1));
+      const glm::mat3 m(world);
+      const Vec3 e = glm::abs(m[0]) * b.extents().x + glm::abs(m[1]) * b.extents().y + glm::abs(m[2]) * b.extents().z;
+      if (!anyCaster) casterBounds.min = casterBounds.max = c;
+      casterBounds.min = glm::min(casterBounds.min, c - e);
+      casterBounds.max = glm::max(casterBounds.max, c + e);
+      anyCaster = true;
     }
   };
   for (Component* c : scene.components()) {
@@ -192,6 +241,36 @@ void RenderSystem::render(Scene& scene, int width, int height, unsigned framebuf
 
   const Vec3 lightDir = light ? math::normalizeSafe(light->transform().forward()) : math::normalizeSafe(Vec3(0.3f, -1, 0.4f));
   const bool shadows = light && light->shadows && anyCaster;
+  for (DrawItem& it : g.items) {
+    const Shading sh = it.material->shading;
+    it.program = sh == Shading::Unlit || sh == Shading::Additive ? kUnlit : shadows && it.receiveShadows ? kLitShadowed : kLit;
+  }
+  auto blendOf = [](const Material& m) { return !m.isTransparent() ? kOpaque : m.shading == Shading::Additive ? kAdd : kAlpha; };
+  // Runs of the sorted order that can share one instanced draw become batches; their records are
+  // appended to the frame's instance buffer in that order.
+  auto batchRuns = [&](std::vector<Batch>& out, bool splitByLook) {
+    out.clear();
+    for (std::uint32_t index : g.order) {
+      const DrawItem& it = g.items[index];
+      const int blend = blendOf(*it.material), queue = it.material->renderQueue();
+      const bool doubleSided = it.mesh->doubleSided;
+      Batch* last = out.empty() ? nullptr : &out.back();
+      const bool joins = last && last->mesh == it.mesh &&
+                         (!splitByLook || (last->program == it.program && last->doubleSided == doubleSided &&
+                                           last->blend == blend && last->queue == queue));
+      if (!joins) out.push_back({it.mesh, it.program, doubleSided, blend, queue, g.instances.size(), 0, it.depth});
+      ++out.back().count;
+      out.back().nearest = std::min(out.back().nearest, it.depth);
+      g.instances.push_back(it.instance);
+    }
+  };
+  auto drawBatch = [&](const Batch& b) {
+    const int n = bindMesh(*b.mesh);
+    bindInstances(g.instanceVbo, b.first);
+    glDrawElementsInstanced(GL_TRIANGLES, n, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
+    ++stats_.drawCalls;
+    stats_.triangles += n / 3 * static_cast<int>(b.count);
+  };
 
   for (Camera* cam : cameras) {
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
@@ -205,6 +284,66 @@ void RenderSystem::render(Scene& scene, int width, int height, unsigned framebuf
     const Vec3 camFwd = cam->transform().forward();
     const Color top = cam->background;
     const Color horizon = math::lerp(top, Color{1, 1, 1, 1}, 0.35f);
+    for (DrawItem& it : g.items) it.depth = glm::dot(Vec3(it.instance.model[12], it.instance.model[13], it.instance.model[14]) - camPos, camFwd);
+
+    // ---- instance records: shadow casters by mesh, opaque surfaces, blended surfaces, outline masks ----
+    g.instances.clear();
+    g.order.clear();
+    if (shadows) {
+      for (std::uint32_t i = 0; i < g.items.size(); ++i)
+        if (g.items[i].castShadows && !g.items[i].material->isTransparent()) g.order.push_back(i);
+      std::sort(g.order.begin(), g.order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const DrawItem &x = g.items[a], &y = g.items[b];
+        return x.mesh != y.mesh ? x.mesh < y.mesh : x.depth < y.depth;
+      });
+    }
+    batchRuns(g.shadowBatches, false);
+    // Opaque: grouped by queue, program and mesh, each group front to back; groups ordered by their
+    // nearest member so near things still fill the depth buffer first.
+    g.order.clear();
+    for (std::uint32_t i = 0; i < g.items.size(); ++i)
+      if (!g.items[i].material->isTransparent()) g.order.push_back(i);
+    std::sort(g.order.begin(), g.order.end(), [&](std::uint32_t a, std::uint32_t b) {
+      const DrawItem &x = g.items[a], &y = g.items[b];
+      const int qx = x.material->renderQueue(), qy = y.material->renderQueue();
+      if (qx != qy) return qx < qy;
+      if (x.program != y.program) return x.program < y.program;
+      if (x.mesh != y.mesh) return x.mesh < y.mesh;
+      return x.depth < y.depth;
+    });
+    batchRuns(g.batches, true);
+    std::stable_sort(g.batches.begin(), g.batches.end(), [](const Batch& a, const Batch& b) {
+      return a.queue != b.queue ? a.queue < b.queue : a.nearest < b.nearest;
+    });
+    const std::size_t opaqueBatches = g.batches.size();
+    // Blended: strictly back to front by queue; only neighbours of one mesh and state share a draw.
+    g.order.clear();
+    for (std::uint32_t i = 0; i < g.items.size(); ++i)
+      if (g.items[i].material->isTransparent()) g.order.push_back(i);
+    std::stable_sort(g.order.begin(), g.order.end(), [&](std::uint32_t a, std::uint32_t b) {
+      const DrawItem &x = g.items[a], &y = g.items[b];
+      const int qx = x.material->renderQueue(), qy = y.material->renderQueue();
+      return qx != qy ? qx < qy : x.depth > y.depth;
+    });
+    std::vector<Batch> blended;
+    batchRuns(blended, true);
+    g.batches.insert(g.batches.end(), blended.begin(), blended.end());
+    const std::size_t outlineFirst = g.instances.size();
+    std::vector<std::pair<Outline*, std::vector<const Mesh*>>> outlineMeshes;
+    for (Outline* ol : outlines) {
+      outlineMeshes.push_back({ol, {}});
+      const GameObject* target = &ol->gameObject();
+      for (const DrawItem& it : g.items) {
+        if (!it.object->isChildOf(target)) continue;
+        outlineMeshes.back().second.push_back(it.mesh);
+        g.instances.push_back(it.instance);
+      }
+    }
+    if (!g.instances.empty()) {
+      glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.instances.size() * sizeof(InstanceData)), g.instances.data(),
+                   GL_STREAM_DRAW);
+    }
 
     // ---- shadow map: an orthographic view from the light over what lies in front of the camera ----
     Mat4 lightViewProj(1);
@@ -248,99 +387,101 @@ void RenderSystem::render(Scene& scene, int width, int height, unsigned framebuf
       glEnable(GL_POLYGON_OFFSET_FILL);
       glPolygonOffset(1.5f, 3.0f);
       g.depth.use();
-      for (const DrawItem& it : g.items) {
-        if (!it.castShadows || it.material->isTransparent()) continue;
-        const int n = bindMesh(*it.mesh);
-        g.depth.set("uModelViewProjection", lightViewProj * it.world);
-        glDrawElements(GL_TRIANGLES, n, GL_UNSIGNED_INT, nullptr);
-        ++stats_.drawCalls;
-      }
+      g.depth.set("uViewProjection", lightViewProj);
+      for (const Batch& b : g.shadowBatches) drawBatch(b);
       glDisable(GL_POLYGON_OFFSET_FILL);
       glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
       glViewport(0, 0, width, height);
     }
 
-    // ---- background ----
+    // ---- background: a clear; the sky gradient fills what the opaque surfaces leave ----
+    const bool sky = cam->clearColor && settings.skyGradient;
     if (cam->clearColor) {
       glClearColor(top.r, top.g, top.b, 1);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-      if (settings.skyGradient) {
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
+    } else {
+      glClear(GL_DEPTH_BUFFER_BIT);
+    }
+
+    // ---- surfaces: opaque batches, the sky, then blended batches back to front ----
+    for (int i = 0; i < kSurfacePrograms; ++i) {
+      ShaderProgram& p = g.surface[i];
+      p.use();
+      p.set("uViewProjection", viewProj);
+      if (i == kUnlit) continue;
+      p.set("uLightDirection", lightDir);
+      p.set("uLightColor", light ? rgb(light->color) * light->intensity : Vec3(0.9f));
+      p.set("uSkyAmbient", light ? rgb(light->skyAmbient) : Vec3(0.6f, 0.65f, 0.75f));
+      p.set("uGroundAmbient", light ? rgb(light->groundAmbient) : Vec3(0.35f, 0.33f, 0.3f));
+      p.set("uCameraPosition", camPos);
+      p.set("uFogColor", rgb(horizon));
+      p.set("uFog", Vec2(settings.fogStart, settings.fogEnd));
+      p.set("uDoubleSided", 0);
+      if (i != kLitShadowed) continue;
+      p.set("uLightViewProjection", lightViewProj);
+      p.set("uShadowStrength", shadows ? light->shadowStrength : 0.0f);
+      p.set("uShadowTexel", 1.0f / static_cast<float>(std::max(1, g.shadowSize)));
+      p.set("uShadowMap", 1);
+    }
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadows ? g.shadowTexture : 0);
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    int program = -1, blendState = kOpaque, cullState = -1;
+    bool doubleSidedSet[kSurfacePrograms] = {false, false, false};
+    for (std::size_t bi = 0; bi < g.batches.size(); ++bi) {
+      const Batch& b = g.batches[bi];
+      if (bi == opaqueBatches && sky) {
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        cullState = 0;
         g.sky.use();
         g.sky.set("uTop", rgb(top));
         g.sky.set("uHorizon", rgb(horizon));
         glBindVertexArray(g.emptyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++stats_.drawCalls;
+        program = -1;
       }
-    } else {
-      glClear(GL_DEPTH_BUFFER_BIT);
-    }
-
-    // ---- surfaces: opaque front to back by queue, then blended back to front ----
-    for (DrawItem& it : g.items) it.depth = glm::dot(Vec3(it.world[3]) - camPos, camFwd);
-    std::vector<const DrawItem*> order;
-    order.reserve(g.items.size());
-    for (const DrawItem& it : g.items) order.push_back(&it);
-    std::stable_sort(order.begin(), order.end(), [](const DrawItem* a, const DrawItem* b) {
-      const int qa = a->material->renderQueue(), qb = b->material->renderQueue();
-      const bool ta = qa >= kQueueFirstTransparent, tb = qb >= kQueueFirstTransparent;
-      if (ta != tb) return !ta;
-      if (qa != qb) return qa < qb;
-      if (ta) return a->depth > b->depth;
-      return a->material < b->material;
-    });
-    g.surface.use();
-    g.surface.set("uViewProjection", viewProj);
-    g.surface.set("uLightViewProjection", lightViewProj);
-    g.surface.set("uLightDirection", lightDir);
-    g.surface.set("uLightColor", light ? rgb(light->color) * light->intensity : Vec3(0.9f));
-    g.surface.set("uSkyAmbient", light ? rgb(light->skyAmbient) : Vec3(0.6f, 0.65f, 0.75f));
-    g.surface.set("uGroundAmbient", light ? rgb(light->groundAmbient) : Vec3(0.35f, 0.33f, 0.3f));
-    g.surface.set("uShadowStrength", shadows ? light->shadowStrength : 0.0f);
-    g.surface.set("uShadowTexel", 1.0f / static_cast<float>(std::max(1, g.shadowSize)));
-    g.surface.set("uCameraPosition", camPos);
-    g.surface.set("uFogColor", rgb(horizon));
-    g.surface.set("uFog", Vec2(settings.fogStart, settings.fogEnd));
-    g.surface.set("uShadowMap", 1);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadows ? g.shadowTexture : 0);
-    glActiveTexture(GL_TEXTURE0);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    const Material* lastMaterial = nullptr;
-    int cullState = -1;
-    for (const DrawItem* it : order) {
-      const Material& m = *it->material;
-      if (&m != lastMaterial) {
-        const bool blended = m.isTransparent();
-        if (blended) {
-          glEnable(GL_BLEND);
-          if (m.shading == Shading::Additive) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-          else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-        } else {
+      if (b.program != program) {
+        g.surface[b.program].use();
+        program = b.program;
+      }
+      if (b.blend != blendState) {
+        if (b.blend == kOpaque) {
           glDisable(GL_BLEND);
+        } else {
+          glEnable(GL_BLEND);
+          if (b.blend == kAdd) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+          else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
         }
-        glDepthMask(blended ? GL_FALSE : GL_TRUE);
-        g.surface.set("uColor", m.color);
-        g.surface.set("uUnlit", m.shading == Shading::Unlit || m.shading == Shading::Additive ? 1 : 0);
-        g.surface.set("uRim", m.getFloat("rim", settings.rim));
-        lastMaterial = &m;
+        glDepthMask(b.blend == kOpaque ? GL_TRUE : GL_FALSE);
+        blendState = b.blend;
       }
-      const int cull = it->mesh->doubleSided ? 0 : 1;
+      const int cull = b.doubleSided ? 0 : 1;
       if (cull != cullState) {
         if (cull) glEnable(GL_CULL_FACE);
         else glDisable(GL_CULL_FACE);
         cullState = cull;
       }
-      g.surface.set("uModel", it->world);
-      g.surface.setMat3("uNormalMatrix", glm::mat3(glm::transpose(glm::inverse(glm::mat3(it->world)))));
-      g.surface.set("uReceiveShadows", shadows && it->receiveShadows ? 1 : 0);
-      const int n = bindMesh(*it->mesh);
-      glDrawElements(GL_TRIANGLES, n, GL_UNSIGNED_INT, nullptr);
+      if (b.program != kUnlit && doubleSidedSet[b.program] != b.doubleSided) {
+        g.surface[b.program].set("uDoubleSided", b.doubleSided ? 1 : 0);
+        doubleSidedSet[b.program] = b.doubleSided;
+      }
+      drawBatch(b);
+    }
+    if (opaqueBatches == g.batches.size() && sky) {
+      glDepthMask(GL_FALSE);
+      glDisable(GL_BLEND);
+      g.sky.use();
+      g.sky.set("uTop", rgb(top));
+      g.sky.set("uHorizon", rgb(horizon));
+      glBindVertexArray(g.emptyVao);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
       ++stats_.drawCalls;
-      stats_.triangles += n / 3;
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_CULL_FACE);
@@ -348,8 +489,10 @@ void RenderSystem::render(Scene& scene, int width, int height, unsigned framebuf
     // ---- particles: camera-facing quads, blended, no depth writes ----
     if (!emitters.empty()) {
       const Vec3 right = cam->transform().right(), upv = cam->transform().up();
-      g.particles.use();
-      g.particles.set("uViewProjection", viewProj);
+      for (auto& p : g.particles) {
+        p.use();
+        p.set("uViewProjection", viewProj);
+      }
       glEnable(GL_BLEND);
       glDepthMask(GL_FALSE);
       if (!g.particleVao) {
@@ -396,7 +539,7 @@ void RenderSystem::render(Scene& scene, int width, int height, unsigned framebuf
                      g.particleVertices.data(), GL_STREAM_DRAW);
         if (ps->additive) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
         else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-        g.particles.set("uLook", static_cast<int>(ps->look));
+        g.particles[std::clamp(static_cast<int>(ps->look), 0, 3)].use();
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
         ++stats_.drawCalls;
         stats_.particles += static_cast<int>(quads);
@@ -405,7 +548,8 @@ void RenderSystem::render(Scene& scene, int width, int height, unsigned framebuf
     }
 
     // ---- outline highlight: silhouette mask, then a rim around it ----
-    for (Outline* ol : outlines) {
+    std::size_t outlineRecord = outlineFirst;
+    for (auto& [ol, meshes] : outlineMeshes) {
       if (g.maskW != width || g.maskH != height) {
         if (!g.maskFbo) glGenFramebuffers(1, &g.maskFbo);
         if (g.maskTexture) glDeleteTextures(1, &g.maskTexture);
@@ -426,15 +570,11 @@ void RenderSystem::render(Scene& scene, int width, int height, unsigned framebuf
       glClear(GL_COLOR_BUFFER_BIT);
       glDisable(GL_DEPTH_TEST);
       glDisable(GL_BLEND);
-      g.mask.use();
+      g.depth.use();
+      g.depth.set("uViewProjection", viewProj);
       bool any = false;
-      const GameObject* target = &ol->gameObject();
-      for (const DrawItem& it : g.items) {
-        if (!it.object->isChildOf(target)) continue;
-        const int n = bindMesh(*it.mesh);
-        g.mask.set("uModelViewProjection", viewProj * it.world);
-        glDrawElements(GL_TRIANGLES, n, GL_UNSIGNED_INT, nullptr);
-        ++stats_.drawCalls;
+      for (const Mesh* mesh : meshes) {
+        drawBatch({mesh, 0, false, kOpaque, 0, outlineRecord++, 1, 0});
         any = true;
       }
       glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);

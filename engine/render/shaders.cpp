@@ -1,88 +1,127 @@
 #include "engine/render/shaders.h"
 
+#include <string>
+
 namespace dw::shaders {
 
-const char* const kSurfaceVertex = R"(#version 300 es
+std::string withDefines(const char* body, std::initializer_list<const char*> defines) {
+  std::string source = "#version 300 es\n";
+  for (const char* d : defines) source.append("#define ").append(d).append("\n");
+  return source.append(body);
+}
+
+// Per-instance placement (locations 4..7 the model matrix, 8..10 the normal matrix) and material colour
+// and rim (11, 12): one draw covers every copy of a mesh. Lighting is worked out per vertex: the meshes
+// are low-poly and flat-shaded, so per-pixel light would look the same and cost far more on a software
+// rasteriser; the fragment stage keeps only the shadow taps and the fog mix.
+const char* const kSurfaceVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
+layout(location = 4) in vec4 aModel0;
+layout(location = 5) in vec4 aModel1;
+layout(location = 6) in vec4 aModel2;
+layout(location = 7) in vec4 aModel3;
+layout(location = 8) in vec3 aNormal0;
+layout(location = 9) in vec3 aNormal1;
+layout(location = 10) in vec3 aNormal2;
+layout(location = 11) in vec4 aTint;
+layout(location = 12) in float aRim;
 uniform mat4 uViewProjection;
-uniform mat4 uLightViewProjection;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec4 vColor;
-out vec4 vShadow;
-void main() {
-  vec4 world = uModel * vec4(aPosition, 1.0);
-  vWorld = world.xyz;
-  vNormal = uNormalMatrix * aNormal;
-  vColor = aColor;
-  vShadow = uLightViewProjection * world;
-  gl_Position = uViewProjection * world;
-}
-)";
-
-const char* const kSurfaceFragment = R"(#version 300 es
-precision highp float;
-precision highp sampler2DShadow;
-in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vColor;
-in vec4 vShadow;
-uniform vec4 uColor;
-uniform int uUnlit;
-uniform int uReceiveShadows;
+out vec4 vBase;
+#ifdef LIT
 uniform vec3 uLightDirection;   // the way the light travels
 uniform vec3 uLightColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
-uniform float uShadowStrength;
+uniform vec3 uCameraPosition;
+uniform vec2 uFog;              // start, end
+uniform int uDoubleSided;
+out vec3 vAmbient;
+out vec3 vDirect;
+out float vFog;
+#endif
+#ifdef SHADOWS
+uniform mat4 uLightViewProjection;
+out vec3 vShadow;
+#endif
+void main() {
+  vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
+  vBase = aTint * aColor;
+  gl_Position = uViewProjection * world;
+#ifdef LIT
+  vec3 n = normalize(mat3(aNormal0, aNormal1, aNormal2) * aNormal);
+  vec3 toCamera = uCameraPosition - world.xyz;
+  float distance = length(toCamera);
+  vec3 view = toCamera / max(distance, 1e-4);
+  if (uDoubleSided != 0 && dot(n, view) < 0.0) n = -n;
+  float facing = max(dot(n, -uLightDirection), 0.0);
+  float r = 1.0 - max(dot(n, view), 0.0);
+  vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+  vAmbient = vBase.rgb * ambient + (r * r * r * aRim) * uSkyAmbient;
+  vDirect = vBase.rgb * uLightColor * facing;
+  float fog = clamp((distance - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
+  vFog = fog * fog;
+#endif
+#ifdef SHADOWS
+  // The light's projection is orthographic: the map coordinates interpolate linearly.
+  vShadow = (uLightViewProjection * world).xyz * 0.5 + 0.5;
+#endif
+}
+)";
+
+const char* const kSurfaceFragment = R"(
+precision highp float;
+in vec4 vBase;
+#ifdef LIT
+in vec3 vAmbient;
+in vec3 vDirect;
+in float vFog;
+uniform vec3 uFogColor;
+#endif
+#ifdef SHADOWS
+precision highp sampler2DShadow;
+in vec3 vShadow;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
-uniform vec3 uCameraPosition;
-uniform vec3 uFogColor;
-uniform vec2 uFog;              // start, end
-uniform float uRim;
-out vec4 fragColor;
-
+uniform float uShadowStrength;
 float sunlight() {
-  if (uReceiveShadows == 0) return 1.0;
-  vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
-  if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
-  float d = p.z - 0.0015;
+  float d = vShadow.z - 0.0015;
   float t = uShadowTexel * 1.25;
   // Four bilinear comparison taps: a soft 4x4 texel edge.
-  float s = texture(uShadowMap, vec3(p.xy + vec2(-t, -t), d))
-          + texture(uShadowMap, vec3(p.xy + vec2( t, -t), d))
-          + texture(uShadowMap, vec3(p.xy + vec2(-t,  t), d))
-          + texture(uShadowMap, vec3(p.xy + vec2( t,  t), d));
-  return s * 0.25;
+  float s = texture(uShadowMap, vec3(vShadow.xy + vec2(-t, -t), d))
+          + texture(uShadowMap, vec3(vShadow.xy + vec2( t, -t), d))
+          + texture(uShadowMap, vec3(vShadow.xy + vec2(-t,  t), d))
+          + texture(uShadowMap, vec3(vShadow.xy + vec2( t,  t), d));
+  // Outside the map (or beyond its far side) nothing casts.
+  vec2 inside = step(vec2(0.0), vShadow.xy) * step(vShadow.xy, vec2(1.0));
+  float covered = inside.x * inside.y * step(vShadow.z, 0.9999);
+  return mix(1.0, s * 0.25, covered);
 }
-
+#endif
+out vec4 fragColor;
 void main() {
-  vec4 base = uColor * vColor;
-  if (uUnlit != 0) { fragColor = base; return; }
-  vec3 n = normalize(vNormal);
-  if (!gl_FrontFacing) n = -n;
-  float facing = max(dot(n, -uLightDirection), 0.0);
-  float light = mix(1.0 - uShadowStrength, 1.0, sunlight());
-  vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-  vec3 colour = base.rgb * (ambient + uLightColor * facing * light);
-  vec3 toCamera = uCameraPosition - vWorld;
-  float distance = length(toCamera);
-  float rim = pow(1.0 - max(dot(n, toCamera / max(distance, 1e-4)), 0.0), 3.0) * uRim;
-  colour += rim * uSkyAmbient;
-  float fog = clamp((distance - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
-  fragColor = vec4(mix(colour, uFogColor, fog * fog), base.a);
+#ifdef LIT
+#ifdef SHADOWS
+  vec3 colour = vAmbient + vDirect * mix(1.0 - uShadowStrength, 1.0, sunlight());
+#else
+  vec3 colour = vAmbient + vDirect;
+#endif
+  fragColor = vec4(mix(colour, uFogColor, vFog), vBase.a);
+#else
+  fragColor = vBase;
+#endif
 }
 )";
 
 const char* const kDepthVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
-uniform mat4 uModelViewProjection;
-void main() { gl_Position = uModelViewProjection * vec4(aPosition, 1.0); }
+layout(location = 4) in vec4 aModel0;
+layout(location = 5) in vec4 aModel1;
+layout(location = 6) in vec4 aModel2;
+layout(location = 7) in vec4 aModel3;
+uniform mat4 uViewProjection;
+void main() { gl_Position = uViewProjection * (mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0)); }
 )";
 
 const char* const kMaskFragment = R"(#version 300 es
@@ -96,7 +135,8 @@ out vec2 vUv;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
   vUv = p;
-  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+  // On the far plane: drawn after the opaque surfaces, the sky only shades what they left uncovered.
+  gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
 }
 )";
 
@@ -131,7 +171,7 @@ void main() {
 }
 )";
 
-const char* const kParticleVertex = R"(#version 300 es
+const char* const kParticleVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aUv;
@@ -145,22 +185,26 @@ void main() {
 }
 )";
 
-const char* const kParticleFragment = R"(#version 300 es
+const char* const kParticleFragment = R"(
 precision mediump float;
 in vec4 vColor;
 in vec2 vUv;
-uniform int uLook;   // 0 soft circle, 1 square, 2 star, 3 ring
 out vec4 fragColor;
+// One program per look (LOOK_SOFT, LOOK_SQUARE, LOOK_STAR, LOOK_RING): no look pays for another's maths.
 void main() {
   vec2 p = vUv * 2.0 - 1.0;
   float r = length(p);
   float a = 1.0;
-  if (uLook == 0) a = 1.0 - smoothstep(0.3, 1.0, r);
-  else if (uLook == 2) {
-    float ang = atan(p.y, p.x);
-    float arm = 0.45 + 0.55 * pow(abs(cos(ang * 2.5)), 3.0);
-    a = 1.0 - smoothstep(arm * 0.85, arm, r);
-  } else if (uLook == 3) a = 1.0 - smoothstep(0.0, 0.12, abs(r - 0.82));
+#if defined(LOOK_SOFT)
+  a = 1.0 - smoothstep(0.3, 1.0, r);
+#elif defined(LOOK_STAR)
+  float ang = atan(p.y, p.x);
+  float c = abs(cos(ang * 2.5));
+  float arm = 0.45 + 0.55 * c * c * c;
+  a = 1.0 - smoothstep(arm * 0.85, arm, r);
+#elif defined(LOOK_RING)
+  a = 1.0 - smoothstep(0.0, 0.12, abs(r - 0.82));
+#endif
   if (a <= 0.01) discard;
   fragColor = vec4(vColor.rgb, vColor.a * a);
 }

@@ -1,18 +1,25 @@
 #pragma once
 // GLSL ES 3.00 sources of the renderer's shaders.
+#include <initializer_list>
+#include <string>
+
 namespace dw::shaders {
 
-/// Lit, unlit and blended surfaces (one program; uniforms choose).
+/// `body` (a source without its #version line) preceded by the version and one #define per entry.
+std::string withDefines(const char* body, std::initializer_list<const char*> defines);
+
+/// Surfaces, instanced (bodies for withDefines): LIT adds the light, SHADOWS the shadow map taps;
+/// neither gives a flat colour.
 extern const char* const kSurfaceVertex;
 extern const char* const kSurfaceFragment;
-/// Depth only, for the shadow map and the outline mask.
+/// Depth only, instanced, for the shadow map and the outline mask.
 extern const char* const kDepthVertex;
 extern const char* const kMaskFragment;
-/// Full-screen passes: sky gradient and outline rim.
+/// Full-screen passes on the far plane: sky gradient and outline rim.
 extern const char* const kFullscreenVertex;
 extern const char* const kSkyFragment;
 extern const char* const kOutlineFragment;
-/// Camera-facing particle quads.
+/// Camera-facing particle quads (bodies for withDefines; the fragment needs one LOOK_ define).
 extern const char* const kParticleVertex;
 extern const char* const kParticleFragment;
 /// UI shapes, sprites and text.
