@@ -2,10 +2,10 @@
 // PlayerMoveBehaviour: moves a character with its own on-screen joystick, relative to the camera.
 #include <cstdint>
 
+#include "engine/anim/animator.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/scene/component.h"
-#include "engine/anim/animator.h"
 
 namespace dw {
 

@@ -1,10 +1,10 @@
 #pragma once
 // SlideController: a dog that sits, jumps or walks and turns when the player swipes across it.
+#include "engine/anim/animator.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/physics/raycast_hit.h"
 #include "engine/scene/component.h"
-#include "engine/anim/animator.h"
 #include "game/input/slide_type.h"
 
 namespace dw {

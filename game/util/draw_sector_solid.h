@@ -5,9 +5,9 @@
 
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
-#include "engine/scene/component.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/scene/component.h"
 
 namespace dw {
 

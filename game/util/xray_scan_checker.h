@@ -4,10 +4,10 @@
 #include <cstdint>
 
 #include "engine/core/action.h"
-#include "engine/core/reflect.h"
 #include "engine/core/ref.h"
-#include "engine/scene/component.h"
+#include "engine/core/reflect.h"
 #include "engine/physics/collider.h"
+#include "engine/scene/component.h"
 #include "engine/ui/image.h"
 
 namespace dw {
