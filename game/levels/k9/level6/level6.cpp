@@ -1,0 +1,258 @@
+#include "game/levels/k9/level6/level6.h"
+
+#include "engine/anim/animator.h"
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/runtime.h"
+#include "engine/tween/tweens.h"
+#include "game/core/progress.h"
+#include "game/input/circle_drag6.h"
+#include "game/levels/k9/level6/level_six_ui.h"
+#include "game/props/auto_rotate.h"
+
+namespace dw {
+
+namespace {
+const LevelNames kNames{Track::K9, 6};
+
+Tweens& tweens() { return Tweens::current(); }
+
+void setActive(const Ref<GameObject>& object, bool active) {
+  if (GameObject* o = object.get()) o->setActive(active);
+}
+}  // namespace
+
+bool Level6::ShakeCounts(Vec2 startPos, Vec2 endPos, Vec2 endPosOne, Vec2 endPosTwo) {
+  const float fromStart = endPos.x - startPos.x;
+  const float step = endPosOne.x - endPosTwo.x;
+  return -kDragWindow < fromStart && fromStart < kDragWindow && (step >= kMinStep || step <= -kMinStep);
+}
+
+AutoRotate* Level6::needle() const { return gameObject().getComponentInChildren<AutoRotate>(); }
+
+Animator* Level6::maleAnimator() const {
+  GameObject* m = male.get();
+  return m ? m->getComponentInChildren<Animator>(true) : nullptr;
+}
+
+Vec2 Level6::circlePosition() const {
+  GameObject* c = levelUI ? levelUI->circle.get() : nullptr;
+  if (!c) return Vec2(0);
+  const Vec3 p = c->transform().localPosition();
+  return Vec2(p.x, p.y);
+}
+
+void Level6::setDrag(bool on) {
+  if (Animator* m = maleAnimator()) m->setBool("isDrag", on);
+  if (Animator* dog = playerAnimator.get()) dog->setBool("isDrag", on);
+}
+
+void Level6::start() {
+  levelUI->GameStartAction.add(this, &Level6::GameStartMethod);
+  levelUI->biteAction.add(this, &Level6::BiteMethod);
+  lifecycle::writeTrackKey(Track::K9, 6);
+  lifecycle::begin(kNames);
+  countTime = 0;
+  startCount = false;
+}
+
+void Level6::onDestroy() {
+  if (LevelSixUI* ui = levelUI.get()) {
+    ui->GameStartAction.remove(this, &Level6::GameStartMethod);
+    ui->biteAction.remove(this, &Level6::BiteMethod);
+  }
+}
+
+void Level6::GameStartMethod() {
+  isGameStart = true;
+  BiteBtnAppear();
+  setActive(levelUI->rotateBk, true);
+  setActive(levelUI->tapToAttack, true);
+  startCount = true;
+}
+
+void Level6::BiteBtnAppear() {
+  if (Button* b = levelUI->biteBtn.get()) tweens().moveLocalY(&b->gameObject(), kBiteBtnShownY, 0.6f);
+}
+
+void Level6::BiteBtnDisapear() {
+  if (Button* b = levelUI->biteBtn.get()) tweens().moveLocalY(&b->gameObject(), kBiteBtnHiddenY, 0.6f);
+}
+
+void Level6::BiteMethod() {
+  // The first attempt decides. After a hit the presses belong to the shake (they never lose, and a
+  // press after victory changes nothing); after a miss nothing schedules a second defeat. The bite
+  // button's click that follows its own press is therefore no second bite.
+  if (bite_ != Bite::Undecided) return;
+  AutoRotate* gauge = needle();
+  if (gauge && gauge->isCanBite) {
+    bite_ = Bite::Hit;
+    setActive(levelUI->tapToAttack, false);
+    tweens().kill("1");
+    tweens().kill("2");
+    BiteBtnDisapear();
+    gauge->isTrigger = true;
+    setActive(dragParent, true);
+    if (Animator* dog = playerAnimator.get()) dog->setBool("Bited", true);
+    invoke("UIActive", 2.0f);
+    invoke("MaleAnimatorPlaySpeed", 1.0f);
+  } else {
+    bite_ = Bite::Missed;
+    missedNeedle_.reset(gauge);
+    BiteBtnDisapear();
+    if (!isStartBite) isStartBite = true;
+  }
+}
+
+void Level6::UIActive() {
+  setActive(levelUI->rotateBk, false);
+  setActive(levelUI->bgWhite, true);
+  setActive(levelUI->circle, true);
+  setActive(levelUI->shake, true);
+  setActive(levelUI->handClick, true);
+  GameObject* hint = levelUI->handClick.get();
+  if (!hint) return;
+  // The hand sweeps the track three times, then hides and finishes its last two sweeps unseen.
+  tweens().moveLocalX(hint, 289.9f, 0.7f).onComplete(*this, [this, hint] {
+    tweens().moveLocalX(hint, -110.1f, 1.4f).onComplete(*this, [this, hint] {
+      tweens().moveLocalX(hint, 289.9f, 1.4f).onComplete(*this, [this, hint] {
+        setActive(levelUI->shake, false);
+        setActive(levelUI->handClick, false);
+        tweens().moveLocalX(hint, -110.0f, 1.4f).onComplete(*this, [hint] {
+          Tweens::current().moveLocalX(hint, 289.9f, 1.4f);
+        });
+      });
+    });
+  });
+}
+
+void Level6::MaleAnimatorPlaySpeed() {
+  if (Animator* m = maleAnimator()) m->speed = 0;
+}
+
+void Level6::NextTime() { endPosTwo = circlePosition(); }
+
+void Level6::HandSlide() {
+  isLeisure = true;
+  GameObject* h = levelUI->hand.get();
+  if (!h) return;
+  tweens().moveLocalX(h, -306.0f, 0.5f).onComplete(*this, [this, h] {
+    tweens().moveLocalX(h, 340.0f, 1.0f).onComplete(*this, [this, h] {
+      tweens().moveLocalX(h, -306.0f, 1.0f).onComplete(*this, [this, h] {
+        tweens().moveLocalX(h, 340.0f, 1.0f).onComplete(*this, [this, h] {
+          setActive(levelUI->shake, false);
+          setActive(levelUI->handClick, false);
+          tweens().moveLocalX(h, -306.0f, 2.0f).onComplete(*this, [this, h] {
+            tweens().moveLocalX(h, 340.0f, 2.0f).onComplete(*this, [this] { setActive(levelUI->bk, false); });
+          });
+        });
+      });
+    });
+  });
+}
+
+void Level6::Delay(const std::string& methodName, float time) { invoke(methodName, time); }
+
+void Level6::update() {
+  const Input& input = Runtime::current().get<Input>();
+  const float dt = Runtime::current().time().deltaTime;
+  const bool dragging = circleDrag && circleDrag->isDrag;
+
+  // 1. Counter.
+  if (startCount) countTime += dt;
+
+  // 2. A press anywhere, UI included, is a bite attempt once play has started.
+  if (input.pointerPressed() && isGameStart) BiteMethod();
+
+  // 3. A press while the circle reports a drag.
+  if (input.pointerPressed() && dragging) startPos = circlePosition();
+
+  // 4. Dragging the circle.
+  if (input.pointerHeld() && dragging) {
+    isStartDrag = true;
+    if (Animator* m = maleAnimator()) m->speed = 1;
+    endPos = circlePosition();
+    endPosOne = endPos;
+    invoke("NextTime", 0.0f);
+    if (ShakeCounts(startPos, endPos, endPosOne, endPosTwo)) {
+      setDrag(true);
+      if (GameObject* bar = levelUI->bgGreenAdd.get()) {
+        Vec3 s = bar->transform().localScale();
+        s.y += kGrowPerFrame;
+        bar->transform().setLocalScale(s);
+      }
+    }
+  }
+
+  // 5. Release.
+  if (input.pointerReleased()) {
+    setDrag(false);
+    if (isStartDrag) invoke("MaleAnimatorPlaySpeed", 1.0f);
+  }
+
+  // 6. A full bar wins.
+  GameObject* bar = levelUI->bgGreenAdd.get();
+  if (bar && bar->transform().localScale().y >= kFullBar && !isVictory) {
+    isVictory = true;
+    setActive(levelUI->circle, false);
+    lifecycle::victoryBurst(2.0f);
+    invoke("GameVictoryPanelAppear", 1.5f);
+    setActive(dragParent, false);
+    setDrag(false);
+    if (Animator* dog = playerAnimator.get()) dog->setBool("Bited", false);
+  }
+
+  // 7. The missed bite: the dog snaps at the side the needle points to, then the level is lost.
+  if (isStartBite) {
+    if (biteTime > kMissSeconds) {
+      isStartBite = false;
+      biteTime = 0;
+      invoke("GameLose", 0.8f);
+    } else {
+      const AutoRotate* gauge = missedNeedle_.get();
+      const float z = gauge ? gauge->transform().localEulerAngles().z : 0.0f;
+      Animator* dog = playerAnimator.get();
+      if (z < 270.0f) {
+        log::debug("1");
+        if (dog) dog->setBool("isLeft", true);
+      } else {
+        log::debug("2");
+        if (dog) dog->setBool("isRight", true);
+      }
+      biteTime += dt;
+    }
+  }
+
+  // 8. The idle hint gives way to a held press after 7 s.
+  if (isLeisure && leisureTime <= 11.0f) {
+    if (input.pointerHeld() && leisureTime > 7.0f) {
+      isLeisure = false;
+      setActive(levelUI->bk, false);
+    } else {
+      leisureTime += dt;
+    }
+  }
+}
+
+void Level6::panelStep(bool victory) {
+  if (!outcome_.decide()) return;
+  GameObject* panel = levelUI ? levelUI->levelSixPanel.get() : nullptr;
+  lifecycle::panelStep(kNames, startCount, countTime, victory, panel);
+}
+
+void Level6::GameLose() {
+  panelStep(false);
+  if (Animator* dog = playerAnimator.get()) {
+    dog->setBool("isLeft", false);
+    dog->setBool("isRight", false);
+  }
+}
+
+void Level6::GameVictoryPanelAppear() {
+  if (outcome_.decided()) return;
+  panelStep(true);
+  progress().setInt(keys::K9Complete, 1);
+}
+
+}  // namespace dw
