@@ -1,0 +1,118 @@
+#include "game/levels/service/level2/level2.h"
+
+#include <algorithm>
+
+#include "engine/anim/animator.h"
+#include "engine/input/input.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/runtime.h"
+#include "game/levels/service/level2/dog_c.h"
+#include "game/levels/service/level2/level_two_ui.h"
+
+namespace dw {
+
+namespace {
+const LevelNames kNames{Track::Service, 2};
+
+Animator* animatorOf(const Ref<GameObject>& object) {
+  GameObject* o = object.get();
+  return o ? o->getComponent<Animator>() : nullptr;
+}
+}  // namespace
+
+void Level2::start() {
+  levelUI->GameStartAction.add(this, &Level2::GameStartMethod);
+  dogC->levelRestart.add(this, &Level2::GameOverMethod);
+  dogC->levelNext.add(this, &Level2::GameVictoryMethod);
+  showHints(true);
+  if (Animator* spikes = JianCi.get()) spikes->setEnabled(false);
+  invoke("JianCiAnimatorPlay", kSpikesDelay);
+  lifecycle::writeTrackKey(Track::Service, kLevelNumber);
+  lifecycle::begin(kNames);
+  countTime = 0;
+  startCount = false;
+}
+
+void Level2::onDestroy() {
+  if (LevelTwoUI* ui = levelUI.get()) ui->GameStartAction.remove(this, &Level2::GameStartMethod);
+  if (DogC* dog = dogC.get()) {
+    dog->levelRestart.remove(this, &Level2::GameOverMethod);
+    dog->levelNext.remove(this, &Level2::GameVictoryMethod);
+  }
+}
+
+void Level2::showHints(bool visible) {
+  if (!levelUI) return;
+  if (GameObject* hint = levelUI->slide.get()) hint->setActive(visible);
+  if (GameObject* hint = levelUI->swipe.get()) hint->setActive(visible);
+}
+
+void Level2::JianCiAnimatorPlay() {
+  if (Animator* spikes = JianCi.get()) spikes->setEnabled(true);
+}
+
+void Level2::update() {
+  Runtime& rt = Runtime::current();
+  const float dt = rt.time().deltaTime;
+  const Input& input = rt.get<Input>();
+  if (startCount) countTime += dt;
+
+  // The first press anywhere, on the start button or not, starts the run and the counter.
+  if (input.pointerPressed()) {
+    isGameStart = true;
+    showHints(false);
+    startCount = true;
+  }
+  const bool running = isGameStart && !isVictory && !isLose;
+  GameObject* dog = player.get();
+  if (running && dog) {
+    if (Animator* a = dog->getComponent<Animator>()) a->setBool("Run", true);
+    Transform& t = dog->transform();
+    t.translate(t.forward() * kRunSpeed * dt, Space::Self);
+  }
+  if (input.pointerPressed() && running) {
+    showHints(false);
+    startPos = input.pointerPosition();
+  }
+  if (input.pointerHeld() && running && dog) {
+    // Like a joystick anchored at the press point: the drift is per frame, not per second.
+    endPos = input.pointerPosition();
+    Vec3 p = dog->transform().localPosition();
+    p.x = std::clamp(p.x + (endPos.x - startPos.x) * kSteerPerPixel, kMinX, kMaxX);
+    dog->transform().setLocalPosition(p);
+  }
+}
+
+void Level2::GameStartMethod() {
+  isGameStart = true;
+  showHints(true);
+}
+
+void Level2::GameOverMethod() {
+  // A fixture that is both an obstacle and the end reports twice: the first outcome stands.
+  if (!outcome_.decide()) return;
+  isLose = true;
+  invoke("GameOverPanelAppear", kLosePanelDelay);
+}
+
+void Level2::GameVictoryMethod() {
+  if (!outcome_.decide()) return;
+  isVictory = true;
+  isLose = true;
+  if (Animator* a = animatorOf(player)) {
+    a->setBool("Run", false);
+    a->setBool("Happy", true);
+  }
+  lifecycle::victoryBurst(kBurstDistance);
+  invoke("GameVictoryPanelAppear", kVictoryPanelDelay);
+}
+
+void Level2::GameOverPanelAppear() {
+  lifecycle::panelStep(kNames, startCount, countTime, false, levelUI->levelTwoPanel.get());
+}
+
+void Level2::GameVictoryPanelAppear() {
+  lifecycle::panelStep(kNames, startCount, countTime, true, levelUI->levelTwoPanel.get());
+}
+
+}  // namespace dw

@@ -1,0 +1,94 @@
+#include "game/levels/service/level4/level10.h"
+
+#include "engine/anim/animator.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/runtime.h"
+#include "game/core/level_lifecycle.h"
+#include "game/core/progress.h"
+#include "game/levels/service/level4/dog_ten_c.h"
+#include "game/levels/service/level4/level_ten_ui.h"
+
+namespace dw {
+
+namespace {
+const LevelNames kNames{Track::Service, 4};
+constexpr int kLevelNumber = 10;
+
+void setActive(const Ref<GameObject>& o, bool active) {
+  if (GameObject* g = o.get()) g->setActive(active);
+}
+}  // namespace
+
+void Level10::start() {
+  levelUI->GameStartAction.add(this, &Level10::GameStartMethod);
+  dogC->SlideUpAction.add(this, &Level10::SlideUpMethod);
+  dogC->SlideLeftAction.add(this, &Level10::SlideLeftMethod);
+  dogC->SlideRightAction.add(this, &Level10::SlideRightMethod);
+  dogC->GameVictoryAction.add(this, &Level10::GameVictoryMethod);
+  // The dog reads no swipes before the start tap.
+  dogC->setEnabled(false);
+  lifecycle::writeTrackKey(Track::Service, kLevelNumber);
+  lifecycle::begin(kNames);
+  countTime = 0;
+  startCount = false;
+}
+
+void Level10::onDestroy() {
+  if (LevelTenUI* ui = levelUI.get()) ui->GameStartAction.remove(this, &Level10::GameStartMethod);
+  if (DogTenC* dog = dogC.get()) {
+    dog->SlideUpAction.remove(this, &Level10::SlideUpMethod);
+    dog->SlideLeftAction.remove(this, &Level10::SlideLeftMethod);
+    dog->SlideRightAction.remove(this, &Level10::SlideRightMethod);
+    dog->GameVictoryAction.remove(this, &Level10::GameVictoryMethod);
+  }
+}
+
+void Level10::update() {
+  if (startCount) countTime += Runtime::current().time().deltaTime;
+}
+
+void Level10::GameStartMethod() {
+  isGameStart = true;
+  dogC->setEnabled(true);
+  setActive(levelUI->slideDown, true);
+  setActive(levelUI->sit, true);
+  startCount = true;
+}
+
+void Level10::SlideUpMethod() {
+  setActive(levelUI->slideDown, false);
+  setActive(levelUI->sit, false);
+  setActive(levelUI->slideUp, true);
+  setActive(levelUI->jump, true);
+}
+
+void Level10::SlideLeftMethod() {
+  setActive(levelUI->slideUp, false);
+  setActive(levelUI->jump, false);
+  setActive(levelUI->slideLeft, true);
+  setActive(levelUI->left, true);
+}
+
+void Level10::SlideRightMethod() {
+  setActive(levelUI->slideLeft, false);
+  setActive(levelUI->left, false);
+  setActive(levelUI->slideRight, true);
+  setActive(levelUI->right, true);
+}
+
+void Level10::GameVictoryMethod() {
+  dogC->slideType = SlideType::Left_Right;
+  setActive(levelUI->slideRight, false);
+  setActive(levelUI->right, false);
+  if (Animator* a = dogC->animator.get()) a->setBool("Happy", true);
+  lifecycle::victoryBurst(kBlastDistance);
+  invoke("VictoryPanelAppear", kVictoryPanelDelay);
+}
+
+void Level10::VictoryPanelAppear() {
+  lifecycle::panelStep(kNames, startCount, countTime, true, levelUI->levelTenPanel.get());
+}
+
+void Level10::Delay(const std::string& methodName, float time) { invoke(methodName, time); }
+
+}  // namespace dw
