@@ -1,0 +1,106 @@
+#include "game/levels/k9/level2/level8.h"
+
+#include "engine/anim/animator.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/runtime.h"
+#include "game/levels/k9/level2/dog_eight_click.h"
+#include "game/levels/k9/level2/eight_dog_c.h"
+#include "game/levels/k9/level2/level_eight_ui.h"
+
+namespace dw {
+
+namespace {
+const LevelNames kNames{Track::K9, 2};
+
+Rigidbody* bodyOf(const Ref<GameObject>& object) {
+  GameObject* o = object.get();
+  return o ? o->getComponent<Rigidbody>() : nullptr;
+}
+}  // namespace
+
+void Level8::start() {
+  levelUI->GameStartAction.add(this, &Level8::GameStart);
+  dogC->deathAction.add(this, &Level8::GameOverMethod);
+  dogC->victoryAction.add(this, &Level8::GameVictory);
+  dogC->tapToJumpAction.add(this, &Level8::tapToJumpRepear);
+  dogClick->isGameStart = false;
+  lifecycle::writeTrackKey(Track::K9, 2);
+  lifecycle::begin(kNames);
+  startCount = false;
+  countTime = 0;
+}
+
+void Level8::onDestroy() {
+  if (LevelEightUI* ui = levelUI.get()) ui->GameStartAction.remove(this, &Level8::GameStart);
+  if (EightDogC* dog = dogC.get()) {
+    dog->deathAction.remove(this, &Level8::GameOverMethod);
+    dog->victoryAction.remove(this, &Level8::GameVictory);
+    dog->tapToJumpAction.remove(this, &Level8::tapToJumpRepear);
+  }
+}
+
+void Level8::setHint(bool visible) {
+  if (Image* hint = levelUI->tapToJump.get()) hint->gameObject().setActive(visible);
+}
+
+void Level8::GameStart() {
+  isGameStart = true;
+  if (Animator* anim = playerAnimator.get()) anim->setBool("Run", true);
+  setHint(true);
+  dogClick->isGameStart = true;
+  invoke("JumpClick", kHintDelay);
+  startCount = true;
+}
+
+void Level8::JumpClick() { isJump = true; }
+
+void Level8::update() {
+  if (startCount) countTime += Runtime::current().time().deltaTime;
+  if (!isGameStart || isLose || isVictory) return;
+
+  if (!dogClick->isJump) {
+    if (Rigidbody* body = bodyOf(player)) body->setVelocity(transform().forward() * kRunSpeed);
+  }
+
+  if (isJump) {
+    if (isStartJump > kHintSeconds) {
+      ++count;
+      if (count == 1) {
+        isStartJump = 0;
+        setHint(false);
+      }
+    } else {
+      isStartJump += Runtime::current().time().deltaTime;
+    }
+  }
+}
+
+void Level8::tapToJumpRepear() { setHint(true); }
+
+void Level8::GameOverMethod() {
+  // The first outcome of an attempt wins: a dead dog touched again, or a won dog, reports nothing.
+  if (!outcome_.decide()) return;
+  dogClick->isLose = true;
+  isLose = true;
+  invoke("GameOverPanelRepear", kPanelDelay);
+  if (Rigidbody* body = bodyOf(player)) body->isKinematic = true;
+}
+
+void Level8::GameVictory() {
+  if (!outcome_.decide()) return;
+  dogClick->isVictory = true;
+  isVictory = true;
+  lifecycle::victoryBurst(kBurstDistance);
+  invoke("GameVictoryPanelRepear", kPanelDelay);
+}
+
+void Level8::GameOverPanelRepear() {
+  lifecycle::panelStep(kNames, startCount, countTime, false, levelUI->levelEightPanel.get());
+}
+
+void Level8::GameVictoryPanelRepear() {
+  lifecycle::panelStep(kNames, startCount, countTime, true, levelUI->levelEightPanel.get());
+}
+
+}  // namespace dw
