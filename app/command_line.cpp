@@ -3,7 +3,8 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <filesystem>
-#include <regex>
+#include <optional>
+#include <utility>
 #include <string>
 
 #include "app/modes.h"
@@ -23,14 +24,22 @@ fs::path absolute(const std::string& path) {
   return error ? fs::path(path) : p;
 }
 
-// "WxH" with both sides from 1 to 16384 pixels.
+// Width and height of "WxH", each from 1 to 16384 pixels; none when the text is not of that form.
+std::optional<std::pair<int, int>> parseScreen(const std::string& text) {
+  const auto x = text.find('x');
+  auto side = [](const std::string& digits) -> int {
+    if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos) return 0;
+    const int v = std::stoi(digits);
+    return v <= 16384 ? v : 0;
+  };
+  if (x == std::string::npos) return std::nullopt;
+  const int w = side(text.substr(0, x)), h = side(text.substr(x + 1));
+  if (w < 1 || h < 1) return std::nullopt;
+  return std::make_pair(w, h);
+}
+
 std::string checkScreen(const std::string& text) {
-  static const std::regex pattern(R"((\d{1,5})x(\d{1,5}))");
-  std::smatch m;
-  if (!std::regex_match(text, m, pattern)) return "must be WIDTHxHEIGHT in pixels, such as 1080x1920";
-  const int w = std::stoi(m[1]), h = std::stoi(m[2]);
-  if (w < 1 || h < 1 || w > 16384 || h > 16384) return "width and height must be from 1 to 16384 pixels";
-  return {};
+  return parseScreen(text) ? "" : "must be WIDTHxHEIGHT in pixels from 1 to 16384, such as 1080x1920";
 }
 
 // The options every mode shares.
@@ -87,6 +96,21 @@ int runCommandLine(int argc, char** argv) {
                          ->check(CLI::PositiveNumber);
   run->add_option("--dump-scene", dumpFile, "Write the scene as JSON to FILE at the end");
 
+  // ---- shot ----
+  CLI::App* shot = app.add_subcommand("shot", "Run headless and save one frame as a PNG, with no display needed");
+  Common shotCommon;
+  addAssets(*shot, shotCommon);
+  addDataDir(*shot, shotCommon);
+  int shotLevel = 0;
+  double shotAt = 2.0;
+  std::string shotScreen = "1080x1920", shotScript, shotOut;
+  auto* shotLevelOpt = shot->add_option("--level", shotLevel, "Store \"LevelNum\" = N before the main scene starts");
+  shot->add_option("--script", shotScript, "Input script (JSON Lines)")->check(CLI::ExistingFile);
+  shot->add_option("--at", shotAt, "Seconds of game time to run before the picture (default 2)")
+      ->check(CLI::NonNegativeNumber);
+  shot->add_option("--screen", shotScreen, "Screen size WIDTHxHEIGHT in pixels (default 1080x1920)")->check(checkScreen);
+  shot->add_option("--out", shotOut, "PNG file to write")->required();
+
   // ---- prefs ----
   CLI::App* prefs = app.add_subcommand("prefs", "Print the progress store, \"key=value\" a line, sorted by key");
   Common prefsCommon;
@@ -120,9 +144,9 @@ int runCommandLine(int argc, char** argv) {
     options.game.registerGameTypes = &registerGameTypes;
     if (levelOpt->count()) options.game.level = level;
     if (seedOpt->count()) options.game.seed = seed;
-    const auto x = screenText.find('x');
-    options.game.screenWidth = std::stoi(screenText.substr(0, x));
-    options.game.screenHeight = std::stoi(screenText.substr(x + 1));
+    const auto screen = parseScreen(screenText);
+    options.game.screenWidth = screen->first;
+    options.game.screenHeight = screen->second;
     options.dt = dt;
     if (!scriptFile.empty()) options.script = absolute(scriptFile);
     if (secondsOpt->count()) options.seconds = seconds;
@@ -130,6 +154,22 @@ int runCommandLine(int argc, char** argv) {
     if (timeoutOpt->count()) options.timeout = timeout;
     if (!dumpFile.empty()) options.dumpScene = absolute(dumpFile);
     return runHeadlessMode(options);
+  }
+  if (shot->parsed()) {
+    HeadlessOptions options;
+    options.game.assetsDir = absolute(shotCommon.assets);
+    options.game.dataDir = absolute(shotCommon.dataDir);
+    options.game.registerGameTypes = &registerGameTypes;
+    options.game.seed = 1;
+    if (shotLevelOpt->count()) options.game.level = shotLevel;
+    const auto x = shotScreen.find('x');
+    options.game.screenWidth = std::stoi(shotScreen.substr(0, x));
+    options.game.screenHeight = std::stoi(shotScreen.substr(x + 1));
+    options.dt = 1.0f / 30.0f;
+    if (!shotScript.empty()) options.script = absolute(shotScript);
+    options.seconds = shotAt;
+    options.screenshot = absolute(shotOut);
+    return runShot(options);
   }
   if (prefs->parsed()) return printPrefs(absolute(prefsCommon.dataDir));
   if (check->parsed()) return checkAssets(absolute(checkCommon.assets));

@@ -11,6 +11,8 @@ namespace dw {
 int runWindow(const GameOptions& options);
 /// Runs headless and prints how the run ended.
 int runHeadlessMode(const HeadlessOptions& options);
+/// Runs headless in an offscreen GL context and saves the last frame as a PNG.
+int runShot(const HeadlessOptions& options);
 /// Prints the progress store, "key=value" a line, sorted by key.
 int printPrefs(const std::filesystem::path& dataDir);
 /// Validates every file under the assets folder; 1 when any has a problem, listing them all.

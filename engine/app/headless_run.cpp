@@ -6,6 +6,7 @@
 #include "engine/input/input.h"
 #include "engine/input/script_backend.h"
 #include "engine/platform/files.h"
+#include "engine/render/render_system.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_dump.h"
 
@@ -42,7 +43,9 @@ HeadlessResult runHeadless(const HeadlessOptions& options) {
     }
   }
 
-  auto game = makeGameRuntime(options.game);
+  GameOptions gameOptions = options.game;
+  if (options.screenshot) gameOptions.drawing = true;
+  auto game = makeGameRuntime(gameOptions);
   Runtime& rt = game->runtime();
   ScriptedInput backend(std::move(script), rt.scene());
   game->input().setBackend(&backend);
@@ -76,6 +79,13 @@ HeadlessResult runHeadless(const HeadlessOptions& options) {
                                time.frameCount, time.time, waitingFor), 0};
       break;
     }
+  }
+  if (result.exitCode == 0 && options.screenshot) {
+    // The picture is taken at the end of one more frame, once everything of the last one is drawn.
+    bool saved = false;
+    rt.get<RenderSystem>().requestScreenshot(*options.screenshot, [&saved](bool ok) { saved = ok; });
+    rt.stepOnce(options.dt);
+    if (!saved) result = {2, fmt::format("cannot save the picture {}", options.screenshot->string()), 0};
   }
   result.frames = rt.time().frameCount;
 

@@ -25,6 +25,8 @@ struct HeadlessOptions {
   std::optional<double> timeout;
   /// Where to write the scene dump at the end.
   std::optional<std::filesystem::path> dumpScene;
+  /// Saves the last frame as a PNG here (the game draws; the caller provides the GL context).
+  std::optional<std::filesystem::path> screenshot;
   /// Template to start instead of "Main".
   std::string mainTemplate = "Main";
 };
