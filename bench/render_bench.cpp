@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 
 #include "engine/core/screen.h"
@@ -27,6 +28,12 @@ namespace dw {
 namespace {
 
 constexpr int kWidth = 750, kHeight = 1334;
+
+double processCpuMilliseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
 
 Window* benchWindow() {
   static std::unique_ptr<Window> w = [] {
@@ -99,7 +106,12 @@ void BM_LevelFrame(benchmark::State& state) {
   RenderSystem rs;
   RenderTarget target;
   target.resize(kWidth, kHeight);
+  // The first frame compiles the shaders; it is measured by BM_FirstFrame.
+  target.bind();
+  rs.render(rt.scene(), kWidth, kHeight, target.framebuffer());
+  glFinish();
   double cpu = 0;
+  const double processStart = processCpuMilliseconds();
   for (auto _ : state) {
     target.bind();
     rs.render(rt.scene(), kWidth, kHeight, target.framebuffer());
@@ -108,6 +120,8 @@ void BM_LevelFrame(benchmark::State& state) {
   }
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["submit_ms"] = cpu / double(state.iterations());
+  // Every thread's CPU time (ours and the rasteriser's) per frame: what a loaded or smaller machine pays.
+  state.counters["all_threads_cpu_ms"] = (processCpuMilliseconds() - processStart) / double(state.iterations());
   state.counters["draw_calls"] = rs.stats().drawCalls;
   state.counters["particles"] = rs.stats().particles;
   // DW_BENCH_SHOT=file.png keeps the last frame, to check what the benchmark draws.

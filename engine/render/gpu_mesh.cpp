@@ -1,6 +1,9 @@
 #include "engine/render/gpu_mesh.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/render/gl.h"
@@ -29,7 +32,67 @@ void releaseGpuMesh(GpuMesh& gpu) {
     glDeleteBuffers(1, &gpu.vbo);
     glDeleteBuffers(1, &gpu.ibo);
   }
+  if (gpu.depthVao && gpu.context == generation() && generation() != 0) {
+    glDeleteVertexArrays(1, &gpu.depthVao);
+    glDeleteBuffers(1, &gpu.depthVbo);
+    glDeleteBuffers(1, &gpu.depthIbo);
+  }
   gpu = {};
+}
+
+int bindDepthMesh(const Mesh& mesh) {
+  GpuMesh& gpu = mesh.gpu();
+  if (gpu.context != generation()) gpu = {};
+  if (!gpu.depthVao) {
+    glGenVertexArrays(1, &gpu.depthVao);
+    glGenBuffers(1, &gpu.depthVbo);
+    glGenBuffers(1, &gpu.depthIbo);
+    gpu.context = generation();
+    glBindVertexArray(gpu.depthVao);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.depthVbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.depthIbo);
+    glEnableVertexAttribArray(kAttrPosition);
+    glVertexAttribPointer(kAttrPosition, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
+    for (unsigned a = kAttrModel; a <= kAttrRim; ++a) {
+      glEnableVertexAttribArray(a);
+      glVertexAttribDivisor(a, 1);
+    }
+  } else {
+    glBindVertexArray(gpu.depthVao);
+  }
+  if (gpu.depthRevision != mesh.revision()) {
+    // Flat-shaded meshes repeat each corner once per face; the depth pass needs it only once.
+    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> byHash;
+    std::vector<Vec3> positions;
+    std::vector<std::uint32_t> remap(mesh.vertices().size());
+    for (std::size_t i = 0; i < mesh.vertices().size(); ++i) {
+      const Vec3 v = mesh.vertices()[i];
+      std::uint32_t bits[3];
+      std::memcpy(bits, &v, sizeof(bits));
+      const std::uint64_t key = (std::uint64_t(bits[0]) * 73856093u) ^ (std::uint64_t(bits[1]) * 19349663u) ^ (std::uint64_t(bits[2]) << 20);
+      auto& bucket = byHash[key];
+      std::uint32_t found = UINT32_MAX;
+      for (std::uint32_t k : bucket)
+        if (positions[k] == v) found = k;
+      if (found == UINT32_MAX) {
+        found = static_cast<std::uint32_t>(positions.size());
+        positions.push_back(v);
+        bucket.push_back(found);
+      }
+      remap[i] = found;
+    }
+    std::vector<std::uint32_t> indices;
+    indices.reserve(mesh.triangles().size());
+    for (std::uint32_t t : mesh.triangles()) indices.push_back(t < remap.size() ? remap[t] : 0);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.depthVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(positions.size() * sizeof(Vec3)), positions.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.depthIbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    gpu.depthIndexCount = static_cast<int>(indices.size());
+    gpu.depthRevision = mesh.revision();
+  }
+  return gpu.depthIndexCount;
 }
 
 void bindInstances(unsigned buffer, std::size_t first) {

@@ -12,6 +12,8 @@ std::uint64_t glContextGeneration();
 void newGlContextGeneration();
 /// Makes sure the GPU copy of `mesh` is current and binds its vertex array; returns the index count.
 int bindMesh(const Mesh& mesh);
+/// Like bindMesh for depth-only drawing: binds a vertex array of positions with shared corners.
+int bindDepthMesh(const Mesh& mesh);
 /// Frees the GL names of a GPU copy if they belong to the current context.
 void releaseGpuMesh(GpuMesh& gpu);
 

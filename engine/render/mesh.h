@@ -31,6 +31,10 @@ struct Bounds {
 struct GpuMesh {
   unsigned vao = 0, vbo = 0, ibo = 0;
   int indexCount = 0;
+  /// Positions only, equal corners shared: what depth passes draw (far fewer vertices to shade).
+  unsigned depthVao = 0, depthVbo = 0, depthIbo = 0;
+  int depthIndexCount = 0;
+  std::uint64_t depthRevision = 0;
   std::uint64_t revision = 0;  // mesh revision uploaded
   std::uint64_t context = 0;   // GL context generation it belongs to
 };

@@ -30,7 +30,7 @@ Painter2D::~Painter2D() {
 }
 
 void Painter2D::abandonGpu() {
-  program_.abandon();
+  for (auto& p : programs_) p.abandon();
   vao_ = vbo_ = ibo_ = white_ = 0;
   iboQuads_ = 0;
   sprites_.clear();
@@ -59,7 +59,9 @@ void Painter2D::quad(PixelRect rect, Vec2 uv0, Vec2 uv1, Color color, float kind
     radial = amount;
   }
   if (rect.size().x <= 0 || rect.size().y <= 0 || color.a <= 0 || (fill == PaintFill::Radial && amount <= 0)) return;
-  if (batches_.empty() || batches_.back().texture != texture) batches_.push_back({texture, vertices_.size() / 4, 0});
+  const int program = radial < 1.0f ? kRadial : kind >= kKindSprite ? kTextured : kShapes;
+  if (batches_.empty() || batches_.back().texture != texture || batches_.back().program != program)
+    batches_.push_back({texture, program, vertices_.size() / 4, 0});
   ++batches_.back().count;
   const std::uint8_t r = toByte(color.r), g = toByte(color.g), b = toByte(color.b), a = toByte(color.a);
   const Vec2 corners[4] = {rect.min, {rect.max.x, rect.min.y}, {rect.min.x, rect.max.y}, rect.max};
@@ -195,8 +197,11 @@ void Painter2D::flush() {
     abandonGpu();
     context_ = glContextGeneration();
   }
-  if (!program_.valid()) {
-    if (!program_.build("painter", shaders::kPainterVertex, shaders::kPainterFragment)) return;
+  if (!programs_[kShapes].valid()) {
+    const char* const defines[kPrograms] = {"SHAPES", "TEXTURED", "RADIAL"};
+    for (int i = 0; i < kPrograms; ++i)
+      if (!programs_[i].build("painter", shaders::kPainterVertex, shaders::withDefines(shaders::kPainterFragment, {defines[i]}).c_str()))
+        return;
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glGenBuffers(1, &ibo_);
@@ -238,15 +243,20 @@ void Painter2D::flush() {
   }
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(), GL_STREAM_DRAW);
-  program_.use();
-  program_.set("uScreen", Vec2(static_cast<float>(width_), static_cast<float>(height_)));
-  program_.set("uTexture", 0);
+  for (auto& p : programs_) {
+    p.use();
+    p.set("uScreen", Vec2(static_cast<float>(width_), static_cast<float>(height_)));
+    p.set("uTexture", 0);
+  }
+  int current = -1;
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glActiveTexture(GL_TEXTURE0);
   for (const Batch& b : batches_) {
+    if (b.program != current) programs_[b.program].use();
+    current = b.program;
     glBindTexture(GL_TEXTURE_2D, b.texture ? b.texture : white_);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.count * 6), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(b.first * 6 * sizeof(std::uint32_t)));

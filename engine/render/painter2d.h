@@ -84,11 +84,14 @@ class Painter2D {
               Vec2 offset, Color color);
   unsigned spriteTexture(const std::string& assetPath);
 
+  /// The painter's programs, cheapest first: plain shapes, textured quads, anything cut radially.
+  enum Program { kShapes = 0, kTextured = 1, kRadial = 2, kPrograms = 3 };
   struct Batch {
     unsigned texture;
+    int program;
     std::size_t first, count;
   };
-  ShaderProgram program_;
+  ShaderProgram programs_[kPrograms];
   unsigned vao_ = 0, vbo_ = 0, ibo_ = 0, white_ = 0;
   std::uint64_t context_ = 0;
   std::size_t iboQuads_ = 0;

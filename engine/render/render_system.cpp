@@ -37,8 +37,28 @@ struct DrawItem {
   const GameObject* object;
   bool castShadows, receiveShadows;
   InstanceData instance;  // placement and material values, as the instanced shaders read them
+  Vec3 center, extents;   // world bounds
   float depth = 0;        // distance along the camera forward, for sorting
   int program = 0;        // surface program (SurfaceProgram)
+};
+
+/// The six planes of a view-projection's frustum (x, y, z the inward normal, w the offset).
+struct Frustum {
+  Vec4 planes[6];
+  explicit Frustum(const Mat4& m) {
+    const glm::mat4 t = glm::transpose(m);
+    planes[0] = t[3] + t[0]; planes[1] = t[3] - t[0];
+    planes[2] = t[3] + t[1]; planes[3] = t[3] - t[1];
+    planes[4] = t[3] + t[2]; planes[5] = t[3] - t[2];
+  }
+  /// False when the box lies wholly outside one plane.
+  bool mayContain(Vec3 center, Vec3 extents) const {
+    for (const Vec4& p : planes) {
+      const Vec3 n(p);
+      if (glm::dot(n, center) + glm::dot(glm::abs(n), extents) + p.w < 0) return false;
+    }
+    return true;
+  }
 };
 
 /// One instanced draw: `count` records from `first` of the frame's instance buffer, all of one mesh.
@@ -186,13 +206,13 @@ void RenderSystem::render(Scene& scene, int width, int height, unsigned framebuf
   Bounds casterBounds;
   bool anyCaster = false;
   auto addItem = [&](const Mesh* mesh, const Material* mat, const Mat4& world, const GameObject* obj, bool cast, bool receive) {
-    g.items.push_back({mesh, mat, obj, cast, receive, instanceFor(world, *mat, mat->getFloat("rim", settings.rim))});
+    // World bounds of the mesh bounds: centre moved, extents through the absolute rotation-scale.
+    const Bounds& b = mesh->bounds();
+    const Vec3 c = Vec3(world * Vec4(b.center(), 1));
+    const glm::mat3 m(world);
+    const Vec3 e = glm::abs(m[0]) * b.extents().x + glm::abs(m[1]) * b.extents().y + glm::abs(m[2]) * b.extents().z;
+    g.items.push_back({mesh, mat, obj, cast, receive, instanceFor(world, *mat, mat->getFloat("rim", settings.rim)), c, e});
     if (cast && !mat->isTransparent()) {
-      // World bounds of the mesh bounds: centre moved, extents through the absolute rotation-scale.
-      const Bounds& b = mesh->bounds();
-      const Vec3 c = Vec3(world * Vec4(b.center(), 1));
-      const glm::mat3 m(world);
-      const Vec3 e = glm::abs(m[0]) * b.extents().x + glm::abs(m[1]) * b.extents().y + glm::abs(m[2]) * b.extents().z;
       if (!anyCaster) casterBounds.min = casterBounds.max = c;
       casterBounds.min = glm::min(casterBounds.min, c - e);
       casterBounds.max = glm::max(casterBounds.max, c + e);
@@ -264,8 +284,8 @@ void RenderSystem::render(Scene& scene, int width, int height, unsigned framebuf
       g.instances.push_back(it.instance);
     }
   };
-  auto drawBatch = [&](const Batch& b) {
-    const int n = bindMesh(*b.mesh);
+  auto drawBatch = [&](const Batch& b, bool depthOnly) {
+    const int n = depthOnly ? bindDepthMesh(*b.mesh) : bindMesh(*b.mesh);
     bindInstances(g.instanceVbo, b.first);
     glDrawElementsInstanced(GL_TRIANGLES, n, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
     ++stats_.drawCalls;
@@ -285,13 +305,45 @@ void RenderSystem::render(Scene& scene, int width, int height, unsigned framebuf
     const Color top = cam->background;
     const Color horizon = math::lerp(top, Color{1, 1, 1, 1}, 0.35f);
     for (DrawItem& it : g.items) it.depth = glm::dot(Vec3(it.instance.model[12], it.instance.model[13], it.instance.model[14]) - camPos, camFwd);
+    // The light's view is fitted first, so casters outside it get no instance record.
+    Mat4 lightViewProj(1);
+    if (shadows) {
+      // Cover the casters, but no more than the shadow distance around the point the camera looks at.
+      const float reach = settings.shadowDistance * 0.5f;
+      const Vec3 focus = camPos + camFwd * reach;
+      const Vec3 lo = glm::max(casterBounds.min, focus - Vec3(reach)), hi = glm::min(casterBounds.max, focus + Vec3(reach));
+      const bool overlap = glm::all(glm::lessThanEqual(lo, hi));
+      const Vec3 boxMin = overlap ? lo : focus - Vec3(reach), boxMax = overlap ? hi : focus + Vec3(reach);
+      const Vec3 center = (boxMin + boxMax) * 0.5f;
+      const Vec3 up = std::abs(lightDir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+      const Mat4 lightView = glm::lookAtLH(center - lightDir, center, up);
+      // Fit the map to that box as the light sees it (a square around a sphere wastes half the texels);
+      // its depth range reaches every caster, so things above the box still throw their shadow in.
+      Vec3 mapMin(1e30f), mapMax(-1e30f), depthMin(1e30f), depthMax(-1e30f);
+      for (int i = 0; i < 8; ++i) {
+        const Vec3 corner(i & 1 ? boxMax.x : boxMin.x, i & 2 ? boxMax.y : boxMin.y, i & 4 ? boxMax.z : boxMin.z);
+        const Vec3 p = Vec3(lightView * Vec4(corner, 1));
+        mapMin = glm::min(mapMin, p);
+        mapMax = glm::max(mapMax, p);
+        const Vec3 casterCorner(i & 1 ? casterBounds.max.x : casterBounds.min.x, i & 2 ? casterBounds.max.y : casterBounds.min.y,
+                                i & 4 ? casterBounds.max.z : casterBounds.min.z);
+        const Vec3 q = Vec3(lightView * Vec4(casterCorner, 1));
+        depthMin = glm::min(depthMin, q);
+        depthMax = glm::max(depthMax, q);
+      }
+      const float nearZ = std::min(mapMin.z, depthMin.z) - 0.5f, farZ = mapMax.z + 0.5f;
+      lightViewProj = glm::orthoLH_NO(mapMin.x - 0.5f, mapMax.x + 0.5f, mapMin.y - 0.5f, mapMax.y + 0.5f, nearZ, farZ) * lightView;
+    }
+    const Frustum cameraFrustum(viewProj), lightFrustum(lightViewProj);
 
     // ---- instance records: shadow casters by mesh, opaque surfaces, blended surfaces, outline masks ----
     g.instances.clear();
     g.order.clear();
     if (shadows) {
-      for (std::uint32_t i = 0; i < g.items.size(); ++i)
-        if (g.items[i].castShadows && !g.items[i].material->isTransparent()) g.order.push_back(i);
+      for (std::uint32_t i = 0; i < g.items.size(); ++i) {
+        const DrawItem& it = g.items[i];
+        if (it.castShadows && !it.material->isTransparent() && lightFrustum.mayContain(it.center, it.extents)) g.order.push_back(i);
+      }
       std::sort(g.order.begin(), g.order.end(), [&](std::uint32_t a, std::uint32_t b) {
         const DrawItem &x = g.items[a], &y = g.items[b];
         return x.mesh != y.mesh ? x.mesh < y.mesh : x.depth < y.depth;
@@ -302,7 +354,7 @@ void RenderSystem::render(Scene& scene, int width, int height, unsigned framebuf
     // nearest member so near things still fill the depth buffer first.
     g.order.clear();
     for (std::uint32_t i = 0; i < g.items.size(); ++i)
-      if (!g.items[i].material->isTransparent()) g.order.push_back(i);
+      if (!g.items[i].material->isTransparent() && cameraFrustum.mayContain(g.items[i].center, g.items[i].extents)) g.order.push_back(i);
     std::sort(g.order.begin(), g.order.end(), [&](std::uint32_t a, std::uint32_t b) {
       const DrawItem &x = g.items[a], &y = g.items[b];
       const int qx = x.material->renderQueue(), qy = y.material->renderQueue();
@@ -319,7 +371,7 @@ void RenderSystem::render(Scene& scene, int width, int height, unsigned framebuf
     // Blended: strictly back to front by queue; only neighbours of one mesh and state share a draw.
     g.order.clear();
     for (std::uint32_t i = 0; i < g.items.size(); ++i)
-      if (g.items[i].material->isTransparent()) g.order.push_back(i);
+      if (g.items[i].material->isTransparent() && cameraFrustum.mayContain(g.items[i].center, g.items[i].extents)) g.order.push_back(i);
     std::stable_sort(g.order.begin(), g.order.end(), [&](std::uint32_t a, std::uint32_t b) {
       const DrawItem &x = g.items[a], &y = g.items[b];
       const int qx = x.material->renderQueue(), qy = y.material->renderQueue();
@@ -346,7 +398,6 @@ void RenderSystem::render(Scene& scene, int width, int height, unsigned framebuf
     }
 
     // ---- shadow map: an orthographic view from the light over what lies in front of the camera ----
-    Mat4 lightViewProj(1);
     if (shadows) {
       if (g.shadowSize != settings.shadowMapSize) {
         if (g.shadowTexture) glDeleteTextures(1, &g.shadowTexture);
@@ -368,15 +419,6 @@ void RenderSystem::render(Scene& scene, int width, int height, unsigned framebuf
         glReadBuffer(GL_NONE);
         g.shadowSize = settings.shadowMapSize;
       }
-      // Cover the casters, but no more than the shadow distance around the point the camera looks at.
-      const float reach = settings.shadowDistance * 0.5f;
-      const Vec3 focus = camPos + camFwd * reach;
-      const Vec3 lo = glm::max(casterBounds.min, focus - Vec3(reach)), hi = glm::min(casterBounds.max, focus + Vec3(reach));
-      const Vec3 center = glm::all(glm::lessThanEqual(lo, hi)) ? (lo + hi) * 0.5f : focus;
-      const float radius = std::max(1.0f, glm::length(glm::all(glm::lessThanEqual(lo, hi)) ? hi - lo : Vec3(reach)) * 0.5f + 1.0f);
-      const Vec3 up = std::abs(lightDir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
-      const Mat4 lightView = glm::lookAtLH(center - lightDir * radius * 2.0f, center, up);
-      lightViewProj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, radius * 4.0f) * lightView;
       glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
       glViewport(0, 0, g.shadowSize, g.shadowSize);
       glClear(GL_DEPTH_BUFFER_BIT);
@@ -388,7 +430,7 @@ void RenderSystem::render(Scene& scene, int width, int height, unsigned framebuf
       glPolygonOffset(1.5f, 3.0f);
       g.depth.use();
       g.depth.set("uViewProjection", lightViewProj);
-      for (const Batch& b : g.shadowBatches) drawBatch(b);
+      for (const Batch& b : g.shadowBatches) drawBatch(b, true);
       glDisable(GL_POLYGON_OFFSET_FILL);
       glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
       glViewport(0, 0, width, height);
@@ -471,7 +513,7 @@ void RenderSystem::render(Scene& scene, int width, int height, unsigned framebuf
         g.surface[b.program].set("uDoubleSided", b.doubleSided ? 1 : 0);
         doubleSidedSet[b.program] = b.doubleSided;
       }
-      drawBatch(b);
+      drawBatch(b, false);
     }
     if (opaqueBatches == g.batches.size() && sky) {
       glDepthMask(GL_FALSE);
@@ -574,7 +616,7 @@ void RenderSystem::render(Scene& scene, int width, int height, unsigned framebuf
       g.depth.set("uViewProjection", viewProj);
       bool any = false;
       for (const Mesh* mesh : meshes) {
-        drawBatch({mesh, 0, false, kOpaque, 0, outlineRecord++, 1, 0});
+        drawBatch({mesh, 0, false, kOpaque, 0, outlineRecord++, 1, 0}, true);
         any = true;
       }
       glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);

@@ -86,7 +86,7 @@ uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
 uniform float uShadowStrength;
 float sunlight() {
-  float d = vShadow.z - 0.0015;
+  float d = vShadow.z - 0.0025;
   float t = uShadowTexel * 1.25;
   // Four bilinear comparison taps: a soft 4x4 texel edge.
   float s = texture(uShadowMap, vec3(vShadow.xy + vec2(-t, -t), d))
@@ -230,7 +230,7 @@ void main() {
 }
 )";
 
-const char* const kPainterFragment = R"(#version 300 es
+const char* const kPainterFragment = R"(
 precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
@@ -238,34 +238,41 @@ in vec4 vShape;
 in vec4 vSize;
 uniform sampler2D uTexture;
 out vec4 fragColor;
-// kind: 0 rounded rectangle, 1 ellipse, 2 ring, 3 sprite, 4 text (alpha from the atlas)
+// kind: 0 rounded rectangle, 1 ellipse, 2 ring, 3 sprite, 4 text (alpha from the atlas).
+// SHAPES draws kinds 0-2, TEXTURED kinds 3-4; RADIAL draws any kind cut by a radial fill. Each quad
+// goes to the cheapest program that can draw it.
 void main() {
-  int kind = int(vShape.z + 0.5);
+  float kind = vShape.z;
   vec2 p = vShape.xy;
   float alpha = 1.0;
   vec4 colour = vColor;
-  if (kind == 0) {
+#if defined(SHAPES) || defined(RADIAL)
+  if (kind < 0.5) {
     vec2 q = abs(p) - (vSize.xy - vec2(vSize.z));
     float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vSize.z;
     alpha = clamp(0.5 - d, 0.0, 1.0);
-  } else if (kind == 1 || kind == 2) {
+  } else if (kind < 2.5) {
     vec2 e = p / max(vSize.xy, vec2(1e-3));
     float r = length(e);
     float pixels = min(vSize.x, vSize.y);
     float d = (r - 1.0) * pixels;
     alpha = clamp(0.5 - d, 0.0, 1.0);
-    if (kind == 2) alpha *= clamp(0.5 + d + vSize.w, 0.0, 1.0);
-  } else if (kind == 3) {
-    colour *= texture(uTexture, vUv);
-  } else {
-    alpha = texture(uTexture, vUv).r;
+    if (kind > 1.5) alpha *= clamp(0.5 + d + vSize.w, 0.0, 1.0);
   }
-  if (vShape.w < 1.0) {
-    // Radial fill: clockwise from the top.
-    float ang = atan(p.x, p.y);
-    if (ang < 0.0) ang += 6.2831853;
-    if (ang > vShape.w * 6.2831853) discard;
+#endif
+#if defined(TEXTURED) || defined(RADIAL)
+  if (kind > 2.5) {
+    vec4 t = texture(uTexture, vUv);
+    if (kind < 3.5) colour *= t;
+    else alpha = t.r;
   }
+#endif
+#ifdef RADIAL
+  // Radial fill: clockwise from the top.
+  float ang = atan(p.x, p.y);
+  if (ang < 0.0) ang += 6.2831853;
+  if (ang > vShape.w * 6.2831853) discard;
+#endif
   fragColor = vec4(colour.rgb, colour.a * alpha);
   if (fragColor.a <= 0.002) discard;
 }
