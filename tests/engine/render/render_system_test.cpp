@@ -3,6 +3,7 @@
 #include "engine/render/light.h"
 #include "engine/render/outline.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/screenshot.h"
 #include "engine/render/skinned_mesh_renderer.h"
 #include "tests/engine/render/gl_fixture.h"
 
@@ -211,6 +212,24 @@ TEST_F(RenderFixture, ScreenshotOfTheFrameIsWrittenAsPng) {
   ASSERT_EQ(png.height, w->height());
   EXPECT_TRUE(near(png.at(png.width / 2, png.height / 2), kRed));
   EXPECT_EQ(png.at(0, 0).a, 1.0f);
+}
+
+}  // namespace
+}  // namespace dw::test
+
+namespace dw::test {
+namespace {
+
+TEST_F(RenderFixture, GameCodeCapturesTheFrameThroughTheRunningRenderer) {
+  Runtime bare;  // current while it lives, and it draws nothing
+  EXPECT_FALSE(captureScreenshot(std::filesystem::temp_directory_path() / "dogwork-never.png"));
+}
+
+TEST_F(RenderFixture, CaptureQueuesOnTheRunningRenderer) {
+  Runtime drawing;
+  auto& rs = drawing.add<RenderSystem>(Phase::Draw);
+  EXPECT_TRUE(captureScreenshot(std::filesystem::temp_directory_path() / "dogwork-queued.png"));
+  EXPECT_TRUE(rs.screenshotPending());
 }
 
 }  // namespace
