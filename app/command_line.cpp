@@ -79,13 +79,16 @@ int runCommandLine(int argc, char** argv) {
   float dt = 1.0f / 60.0f;
   std::string screenText = "1080x1920";
   std::string scriptFile, untilActive, dumpFile;
+  std::uint64_t monkeySeed = 0;
   double seconds = 0, timeout = 0;
   run->add_flag("--headless", headless, "Run without a window");
   auto* levelOpt = run->add_option("--level", level, "Store \"LevelNum\" = N before the main scene starts");
   auto* seedOpt = run->add_option("--seed", seed, "Seed of the random numbers (same seed and script, same run)");
   run->add_option("--dt", dt, "Seconds of game time per frame (default 1/60)")->check(CLI::Range(1e-4f, 1.0f / 3.0f));
   run->add_option("--screen", screenText, "Screen size WIDTHxHEIGHT in pixels (default 1080x1920)")->check(checkScreen);
-  run->add_option("--script", scriptFile, "Input script (JSON Lines)")->check(CLI::ExistingFile);
+  auto* scriptOpt = run->add_option("--script", scriptFile, "Input script (JSON Lines)")->check(CLI::ExistingFile);
+  run->add_option("--monkey", monkeySeed, "Play seeded random taps, holds, drags, swipes and keys instead of a script")
+      ->excludes(scriptOpt);
   auto* secondsOpt =
       run->add_option("--seconds", seconds, "End after T seconds of game time (exit 0)")->check(CLI::NonNegativeNumber);
   auto* untilOpt = run->add_option("--until-active", untilActive,
@@ -149,6 +152,7 @@ int runCommandLine(int argc, char** argv) {
     options.game.screenHeight = screen->second;
     options.dt = dt;
     if (!scriptFile.empty()) options.script = absolute(scriptFile);
+    if (run->count("--monkey")) options.monkey = monkeySeed;
     if (secondsOpt->count()) options.seconds = seconds;
     if (untilOpt->count()) options.untilActive = untilActive;
     if (timeoutOpt->count()) options.timeout = timeout;

@@ -7,6 +7,9 @@
 #include "engine/anim/animation_system.h"
 #include "engine/core/reflect.h"
 #include "engine/input/input.h"
+#include "engine/physics/collider_pointer.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics2d/physics2d_world.h"
 #include "engine/platform/device.h"
 #include "engine/platform/files.h"
 #include "engine/register_engine.h"
@@ -88,7 +91,10 @@ std::unique_ptr<GameRuntime> makeGameRuntime(const GameOptions& options) {
 
   // Frame order within a phase is the order added.
   rt.add<Input>(Phase::Input);
-  rt.add<EventSystem>(Phase::Input);
+  EventSystem& events = rt.add<EventSystem>(Phase::Input);
+  rt.add<ColliderPointer>(Phase::Input).pointerOverUi = [&events] { return events.isPointerOverUi(); };
+  rt.add<PhysicsWorld>(Phase::Physics);
+  rt.add<Physics2DWorld>(Phase::Physics);
   rt.add<Tweens>(Phase::Tweens);
   rt.add<AnimationSystem>(Phase::Animation);
   rt.add<RenderSystem>(Phase::Draw);

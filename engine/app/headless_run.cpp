@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "engine/input/input.h"
+#include "engine/input/monkey_input.h"
 #include "engine/input/script_backend.h"
 #include "engine/platform/files.h"
 #include "engine/render/render_system.h"
@@ -48,7 +49,12 @@ HeadlessResult runHeadless(const HeadlessOptions& options) {
   auto game = makeGameRuntime(gameOptions);
   Runtime& rt = game->runtime();
   ScriptedInput backend(std::move(script), rt.scene());
-  game->input().setBackend(&backend);
+  MonkeyInput monkey(options.monkey.value_or(0));
+  if (options.monkey) {
+    game->input().setBackend(&monkey);
+  } else {
+    game->input().setBackend(&backend);
+  }
 
   std::vector<std::string> errors;
   if (!game->start(options.mainTemplate, errors)) {

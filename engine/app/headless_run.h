@@ -1,6 +1,7 @@
 #pragma once
 // A headless run: the game without a window at a fixed frame time, driven by an input script, until
 // a time, an object becoming active, or a timeout; then an optional scene dump.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -16,6 +17,8 @@ struct HeadlessOptions {
   float dt = 1.0f / 60.0f;
   /// JSON Lines input script; none: no input.
   std::optional<std::filesystem::path> script;
+  /// Seed of a random input storm played instead of a script (see MonkeyInput).
+  std::optional<std::uint64_t> monkey;
   /// End after this much game time (exit 0).
   std::optional<double> seconds;
   /// End in the first frame in which an object of this name (or path) is active (exit 0).

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/screen.h"
+#include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
@@ -34,7 +35,8 @@ std::optional<Vec2> ScriptedInput::screenPointOf(const GameObject& object, std::
   if (const auto* rect = object.getComponent<RectTransform>(); rect && Canvas::rootOf(object)) {
     return rect->screenRect().center();
   }
-  const Vec3 world = object.transform().position();
+  const Collider* collider = object.getComponent<Collider>();
+  const Vec3 world = collider ? collider->worldCenter() : object.transform().position();
   const Camera* camera = Camera::main(object.scene());
   if (!camera) {
     error = "no main camera (an enabled camera tagged \"MainCamera\") to see it";

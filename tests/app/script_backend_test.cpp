@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/screen.h"
+#include "engine/physics/box_collider.h"
 #include "engine/render/camera.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/runtime.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
 
 namespace dw {
 namespace {
@@ -143,6 +146,34 @@ TEST_F(ScriptBackendTest, ObjectTargetIsTheMainCamerasScreenPointOfItsPositionPl
     EXPECT_NEAR(seen[0].position.x, c.expected.x, 0.01);
     EXPECT_NEAR(seen[0].position.y, c.expected.y, 0.01);
   }
+}
+
+TEST_F(ScriptBackendTest, ObjectWithAColliderIsTargetedAtTheCollidersCentre) {
+  Camera* camera = addCamera()->getComponent<Camera>();
+  GameObject* crate = rt_.scene().createObject("Crate");
+  crate->transform().setPosition(Vec3(0, 0, 10));
+  crate->transform().setLocalScale(Vec3(2));
+  crate->addComponent<BoxCollider>()->center = Vec3(1, 0.5f, 0);
+  const Vec3 expected = camera->worldToScreen(Vec3(2, 1, 10));
+  const auto seen = play("{\"at\": 0, \"move\": \"Crate\"}", 1);
+  EXPECT_GT(expected.x, 541.0f);
+  EXPECT_NEAR(seen[0].position.x, expected.x, 0.01);
+  EXPECT_NEAR(seen[0].position.y, expected.y, 0.01);
+}
+
+TEST_F(ScriptBackendTest, UiElementIsTargetedAtTheCentreOfItsScreenRectangle) {
+  GameObject* canvas = rt_.scene().createObject("Canvas");
+  canvas->addComponent<Canvas>();
+  GameObject* button = rt_.scene().createObject("Play", canvas);
+  auto* rect = button->addComponent<RectTransform>();
+  rect->pivot = Vec2(0, 0);  // the pivot is the lower-left corner, the centre lies above and right of it
+  rect->sizeDelta = Vec2(200, 100);
+  rect->setAnchoredPosition(Vec2(100, -300));
+  const Vec2 expected = rect->screenRect().center();
+  EXPECT_NE(expected, rect->screenPosition());
+  const auto seen = play("{\"at\": 0, \"move\": \"Canvas/Play\"}", 1);
+  EXPECT_NEAR(seen[0].position.x, expected.x, 0.01);
+  EXPECT_NEAR(seen[0].position.y, expected.y, 0.01);
 }
 
 TEST_F(ScriptBackendTest, ObjectTargetIsResolvedWhenItsActionStarts) {
