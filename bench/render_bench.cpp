@@ -2,7 +2,15 @@
 // of 200, shadows on, a canvas with text. Compared with a bare clear of the same target.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
 #include <ctime>
 #include <memory>
 
@@ -11,6 +19,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/gl.h"
 #include "engine/render/light.h"
+#include "engine/render/mesh.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
@@ -29,6 +38,19 @@ namespace {
 
 constexpr int kWidth = 750, kHeight = 1334;
 
+double millisecondsSinceProcessStart() {
+  // Field 22 of /proc/self/stat: start time in clock ticks after boot.
+  std::ifstream in("/proc/self/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  for (int i = 3; i <= 22; ++i) fields >> field;
+  timespec now{};
+  clock_gettime(CLOCK_BOOTTIME, &now);
+  const double started = std::stod(field) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) * 1e-6 - started;
+}
+
 double processCpuMilliseconds() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -36,13 +58,15 @@ double processCpuMilliseconds() {
 }
 
 Window* benchWindow() {
+  // DW_BENCH_WINDOW=1 draws into a real window of the level's size (under Xvfb, say) and swaps.
   static std::unique_ptr<Window> w = [] {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     WindowOptions o;
-    o.offscreen = true;
     o.vsync = false;
-    o.width = 64;
-    o.height = 64;
+    o.offscreen = !std::getenv("DW_BENCH_WINDOW");
+    if (o.offscreen) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    o.width = o.offscreen ? 64 : kWidth;
+    o.height = o.offscreen ? 64 : kHeight;
+    o.resizable = false;
     return Window::open(o);
   }();
   return w.get();
@@ -112,11 +136,20 @@ void BM_LevelFrame(benchmark::State& state) {
   glFinish();
   double cpu = 0;
   const double processStart = processCpuMilliseconds();
+  Window* window = benchWindow();
   for (auto _ : state) {
-    target.bind();
-    rs.render(rt.scene(), kWidth, kHeight, target.framebuffer());
-    cpu += rs.stats().cpuMilliseconds;
-    glFinish();
+    if (window->offscreen()) {
+      target.bind();
+      rs.render(rt.scene(), kWidth, kHeight, target.framebuffer());
+      cpu += rs.stats().cpuMilliseconds;
+      glFinish();
+    } else {
+      RenderTarget::bindDefault();
+      rs.render(rt.scene(), window->width(), window->height(), 0);
+      cpu += rs.stats().cpuMilliseconds;
+      window->swap();
+      window->pumpEvents(nullptr);
+    }
   }
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["submit_ms"] = cpu / double(state.iterations());
@@ -128,6 +161,63 @@ void BM_LevelFrame(benchmark::State& state) {
   if (const char* shot = std::getenv("DW_BENCH_SHOT")) target.read().savePng(shot);
 }
 BENCHMARK(BM_LevelFrame)->ArgName("shadows")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Switching levels: the old level goes, a new one with its own run-time meshes, colours and text sizes
+// comes; the slowest frame of each switch is what a player notices.
+void BM_LevelSwitch(benchmark::State& state) {
+  if (!benchWindow()) return state.SkipWithError("no GL context");
+  screen::setSize(kWidth, kHeight);
+  RenderSystem rs;
+  RenderTarget target;
+  target.resize(kWidth, kHeight);
+  double worst = 0;
+  int level = 0;
+  for (auto _ : state) {
+    Runtime rt;
+    buildLevel(rt);
+    ++level;
+    // Each level brings meshes of its own and another text size.
+    for (int i = 0; i < 20; ++i) {
+      GameObject* o = rt.scene().createObject("Fan");
+      o->transform().setPosition({float(i) - 10.0f, 2.0f, 6.0f});
+      auto mesh = Mesh::fromTriangles({{0, 0, 0}, {0, 1, 0}, {float(level % 7) * 0.1f + 0.5f, 0.5f, 0}}, {0, 1, 2});
+      mesh->doubleSided = true;
+      o->addComponent<MeshFilter>()->setMesh(mesh);
+      o->addComponent<MeshRenderer>()->color = {0.3f, 0.4f, float(level % 5) * 0.2f, 1};
+    }
+    for (Text* t : rt.scene().findObjectsOfType<Text>()) t->fontSize = 20 + (level * 7) % 60;
+    for (int frame = 0; frame < 3; ++frame) {
+      const auto start = std::chrono::steady_clock::now();
+      target.bind();
+      rs.render(rt.scene(), kWidth, kHeight, target.framebuffer());
+      glFinish();
+      worst = std::max(worst, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+  }
+  state.counters["worst_frame_ms"] = worst;
+}
+BENCHMARK(BM_LevelSwitch)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(12);
+
+// Opening the context, compiling the shaders and drawing the level once, in a fresh process (run this
+// benchmark alone); since_process_start_ms counts from the process's start as the system recorded it.
+void BM_FirstFrame(benchmark::State& state) {
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    if (!benchWindow()) return state.SkipWithError("no GL context");
+    screen::setSize(kWidth, kHeight);
+    Runtime rt;
+    buildLevel(rt);
+    RenderSystem rs;
+    RenderTarget target;
+    target.resize(kWidth, kHeight);
+    target.bind();
+    rs.render(rt.scene(), kWidth, kHeight, target.framebuffer());
+    glFinish();
+    state.counters["first_frame_ms"] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    state.counters["since_process_start_ms"] = millisecondsSinceProcessStart();
+  }
+}
+BENCHMARK(BM_FirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_BareClear(benchmark::State& state) {
   if (!benchWindow()) return state.SkipWithError("no GL context");
