@@ -534,21 +534,31 @@ def dog_animations():
         (0.4, pose(body=((-15, 0, 0), (0, 0.04, 0.02)), head=(0, 0, 0), tail=(-20, 0, 0), leg=(-30, -30, 15, 15))),
         (1.2, pose(body=((-36, 0, 0), (0, 0.13, 0.05)), head=(6, 0, 0), jaw=8, tail=(-30, 0, 0), leg=(-75, -75, 36, 36))),
     ]))
-    # Turning in place: small steps, head and body leading to the side.
-    for clip_name, side in (("TurnLeft", -1), ("TurnRight", 1)):
+    # A side step of 1 s towards the screen's side, head and body leading; the first frame calls the
+    # level's step method (the obedience drill moves the dog with it).
+    for clip_name, side, method in (("Left", -1, "DogTurnLeft"), ("Right", 1, "DogTurnRight")):
         st = 14
-        clips.append(cb.clip(clip_name, 0.6, True, [
+        c = cb.clip(clip_name, 1.0, False, [
             (0, pose(body=((0, side * 14, 0), (0, 0, 0)), head=(0, side * 28, 0), tail=(0, -side * 20, 0),
                      leg=(-st, st, st, -st))),
-            (0.15, pose(body=((0, side * 16, 0), (0, 0.01, 0)), head=(0, side * 30, 0), tail=(0, -side * 20, 0),
+            (0.25, pose(body=((0, side * 16, 0), (0, 0.015, 0)), head=(0, side * 30, 0), tail=(0, -side * 20, 0),
                         leg=(0, 0, 0, 0))),
-            (0.3, pose(body=((0, side * 14, 0), (0, 0, 0)), head=(0, side * 28, 0), tail=(0, -side * 20, 0),
+            (0.5, pose(body=((0, side * 14, 0), (0, 0, 0)), head=(0, side * 28, 0), tail=(0, -side * 20, 0),
                        leg=(st, -st, -st, st))),
-            (0.45, pose(body=((0, side * 16, 0), (0, 0.01, 0)), head=(0, side * 30, 0), tail=(0, -side * 20, 0),
+            (0.75, pose(body=((0, side * 10, 0), (0, 0.015, 0)), head=(0, side * 18, 0), tail=(0, -side * 10, 0),
                         leg=(0, 0, 0, 0))),
-            (0.6, pose(body=((0, side * 14, 0), (0, 0, 0)), head=(0, side * 28, 0), tail=(0, -side * 20, 0),
-                       leg=(-st, st, st, -st))),
-        ]))
+            (1.0, pose()),
+        ])
+        c["events"] = [{"time": 0, "method": method}]
+        clips.append(c)
+    # Climbing a step: body tilted up, front legs reaching up in turn, hind legs pushing.
+    climb = lambda a: pose(body=((-14, 0, 0), (0, 0.03, 0)), head=(10, 0, 0), tail=(-20, 0, 0),
+                           leg=(-50 + a, -50 - a, 20 - a / 2, 20 + a / 2))
+    clips.append(cb.clip("Climb", 0.8, True, [(0, climb(-25)), (0.4, climb(25)), (0.8, climb(-25))]))
+    # Being stroked: head raised into the hand, eyes up, tail wagging.
+    stroked = lambda s: pose(body=((-6, 0, 0), (0, 0.02, 0)), head=(-22, 0, s * 6), jaw=6,
+                             tail=(-30, s * 35, 0), leg=(-6, -6, 4, 4))
+    clips.append(cb.clip("Stroke", 0.6, True, [(0, stroked(1)), (0.3, stroked(-1)), (0.6, stroked(1))]))
 
     bools = [
         ("Death", "Death", "Death", 1),
@@ -558,14 +568,16 @@ def dog_animations():
         ("isRight", "MissRight", "MissRight", 1),
         ("Bite", "Bite", "Bite", 1),
         ("Jump", "Jump", "Jump", 1),
+        ("Climb", "Climb", "Climb", 1),
+        ("Stroke", "Stroke", "Stroke", 1),
         ("Stretch", "Stretch", "Stretch", 1),
         ("Bark", "Bark", "Bark", 1),
         ("ShakeHead", "ShakeHead", "ShakeHead", 1),
         ("Rub", "Rub", "Rub", 1),
         ("Sit", "Sit", "Sit", 1),
         ("Happy", "Happy", "Happy", 1),
-        ("Left", "TurnLeft", "TurnLeft", 1),
-        ("Right", "TurnRight", "TurnRight", 1),
+        ("Left", "TurnLeft", "Left", 1),
+        ("Right", "TurnRight", "Right", 1),
         ("Run", "Run", "Run", 1),
         ("Walk", "Walk", "Walk", 1),
     ]
@@ -647,11 +659,14 @@ def person_animations():
     dragged = lambda s: pose(hips=((0, s * 6, 0), (0, -0.03, 0.03 * s)), torso=(-14, s * 8, 0), head=(-8, -s * 12, 0),
                              arm_l=(-30, 0, -35 - s * 10), arm_r=(-80, 0, 6), leg_l=-18, leg_r=12)
     clips.append(cb.clip("Dragged", 0.4, True, [(0, dragged(1)), (0.2, dragged(-1)), (0.4, dragged(1))]))
-    # Holding out the right hand.
+    # Holding out the right hand low, bent forward towards a dog.
     clips.append(cb.clip("Stretch", 0.8, False, [
         (0, pose()),
-        (0.8, pose(torso=(6, -6, 0), head=(6, 0, 0), arm_r=(-82, -6, 4), hand_r=(0, 0, 0))),
+        (0.8, pose(torso=(18, -6, 0), head=(14, 0, 0), arm_r=(-62, -6, 4), hand_r=(0, 0, 0))),
     ]))
+    # Stroking a dog: bent forward, the right hand out low, moving back and forth.
+    stroke = lambda s: pose(torso=(16, -6, 0), head=(18, 0, 0), arm_r=(-62 + s * 8, -6, 4), hand_r=(s * 10, 0, 0))
+    clips.append(cb.clip("Stroke", 0.8, True, [(0, stroke(1)), (0.4, stroke(-1)), (0.8, stroke(1))]))
     # Sitting on a low seat, legs reaching forward, hands on the knees.
     sitp = lambda s: pose(hips=((0, 0, 0), (0, -0.44 + s, -0.05)), torso=(-4, 0, 0), head=(4, 0, 0),
                           arm_l=(-40, 0, -4), arm_r=(-40, 0, 4), leg_l=-62, leg_r=-58)
@@ -669,6 +684,7 @@ def person_animations():
         ("Arrest", "Arrest", "Arrest", 1),
         ("Fear", "Fear", "Fear", 1),
         ("isDrag", "Dragged", "Dragged", 1),
+        ("Stroke", "Stroke", "Stroke", 1),
         ("Stretch", "Stretch", "Stretch", 1),
         ("Sit", "Sit", "Sit", 1),
         ("Happy", "Happy", "Happy", 1),
