@@ -58,6 +58,12 @@ void addDataDir(CLI::App& app, Common& common) {
                  "Data folder (default: $DOGWORK_DATA_DIR, else $XDG_DATA_HOME/dogwork, else ~/.local/share/dogwork)");
 }
 
+// A level template to open instead of the stored level.
+void addScene(CLI::App& app, std::string& scene) {
+  app.add_option("--scene", scene, "Show level template PATH (e.g. Level/Prototype) instead of the stored level")
+      ->check([](const std::string& path) { return path.empty() ? "needs a template path" : ""; });
+}
+
 }  // namespace
 
 int runCommandLine(int argc, char** argv) {
@@ -67,6 +73,8 @@ int runCommandLine(int argc, char** argv) {
   Common windowCommon;
   addAssets(app, windowCommon);
   addDataDir(app, windowCommon);
+  std::string windowScene;
+  addScene(app, windowScene);
 
   // ---- run ----
   CLI::App* run = app.add_subcommand("run", "Run the game; with --headless, without a window at a fixed frame time");
@@ -83,6 +91,8 @@ int runCommandLine(int argc, char** argv) {
   double seconds = 0, timeout = 0;
   run->add_flag("--headless", headless, "Run without a window");
   auto* levelOpt = run->add_option("--level", level, "Store \"LevelNum\" = N before the main scene starts");
+  std::string runScene;
+  addScene(*run, runScene);
   auto* seedOpt = run->add_option("--seed", seed, "Seed of the random numbers (same seed and script, same run)");
   run->add_option("--dt", dt, "Seconds of game time per frame (default 1/60)")->check(CLI::Range(1e-4f, 1.0f / 3.0f));
   run->add_option("--screen", screenText, "Screen size WIDTHxHEIGHT in pixels (default 1080x1920)")->check(checkScreen);
@@ -108,6 +118,8 @@ int runCommandLine(int argc, char** argv) {
   double shotAt = 2.0;
   std::string shotScreen = "1080x1920", shotScript, shotOut;
   auto* shotLevelOpt = shot->add_option("--level", shotLevel, "Store \"LevelNum\" = N before the main scene starts");
+  std::string shotScene;
+  addScene(*shot, shotScene);
   shot->add_option("--script", shotScript, "Input script (JSON Lines)")->check(CLI::ExistingFile);
   shot->add_option("--at", shotAt, "Seconds of game time to run before the picture (default 2)")
       ->check(CLI::NonNegativeNumber);
@@ -146,6 +158,7 @@ int runCommandLine(int argc, char** argv) {
     options.game.dataDir = absolute(runCommon.dataDir);
     options.game.registerGameTypes = &registerGameTypes;
     if (levelOpt->count()) options.game.level = level;
+    options.game.scene = runScene;
     if (seedOpt->count()) options.game.seed = seed;
     const auto screen = parseScreen(screenText);
     options.game.screenWidth = screen->first;
@@ -166,6 +179,7 @@ int runCommandLine(int argc, char** argv) {
     options.game.registerGameTypes = &registerGameTypes;
     options.game.seed = 1;
     if (shotLevelOpt->count()) options.game.level = shotLevel;
+    options.game.scene = shotScene;
     const auto x = shotScreen.find('x');
     options.game.screenWidth = std::stoi(shotScreen.substr(0, x));
     options.game.screenHeight = std::stoi(shotScreen.substr(x + 1));
@@ -182,6 +196,7 @@ int runCommandLine(int argc, char** argv) {
   options.assetsDir = absolute(windowCommon.assets);
   options.dataDir = absolute(windowCommon.dataDir);
   options.registerGameTypes = &registerGameTypes;
+  options.scene = windowScene;
   return runWindow(options);
 }
 

@@ -211,6 +211,8 @@ int ProgressStore::getInt(std::string_view key, int defaultValue) const {
 void ProgressStore::setInt(std::string_view key, int value) {
   values_[std::string(key)] = value;
   if (!database_) return;
+  // Logged before the commit: after a crash the store holds this value or the one before it.
+  log::info("progress store: saving {} = {}", key, value);
   sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
   sqlite3_bind_int64(upsert_, 2, value);
   const int code = sqlite3_step(upsert_);
