@@ -46,6 +46,10 @@ TemplateLibrary& GameRuntime::templates() { return runtime_->get<TemplateLibrary
 GameObject* GameRuntime::startMain(std::vector<std::string>& errors) { return start("Main", errors); }
 
 GameObject* GameRuntime::start(const std::string& resourcePath, std::vector<std::string>& errors) {
+  if (!options_.scene.empty() && !templates().load(options_.scene, errors)) {
+    if (errors.empty()) errors.push_back(options_.scene + ": cannot be loaded");
+    return nullptr;
+  }
   auto tpl = templates().load(resourcePath, errors);
   if (!tpl) {
     if (errors.empty()) errors.push_back(resourcePath + ": cannot be loaded");
@@ -80,6 +84,7 @@ std::unique_ptr<GameRuntime> makeGameRuntime(const GameOptions& options) {
   game->store_ = std::make_unique<ProgressStore>(fs);
   game->analytics_ = std::make_unique<Analytics>(fs, dev);
   game->runtime_ = std::make_unique<Runtime>();
+  game->options_ = options;
   Runtime& rt = *game->runtime_;
   rt.setDrawing(options.drawing);
   game->analytics_->setGameClock([&rt] { return rt.time().time; });
@@ -88,6 +93,7 @@ std::unique_ptr<GameRuntime> makeGameRuntime(const GameOptions& options) {
   rt.provide(dev);
   rt.provide(*game->store_);
   rt.provide(*game->analytics_);
+  rt.provide(game->options_);
 
   // Frame order within a phase is the order added.
   rt.add<Input>(Phase::Input);

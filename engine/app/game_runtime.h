@@ -33,6 +33,8 @@ struct GameOptions {
   int screenHeight = 1920;
   /// Stores "LevelNum" = level before the main scene starts.
   std::optional<int> level;
+  /// A level template ("Level/Prototype") the level manager shows instead of the stored level; empty: none.
+  std::string scene;
   /// Registers the game's component types (engine code cannot name them); may be null.
   void (*registerGameTypes)(TypeRegistry&) = nullptr;
   /// Runs the drawing subsystems (a window or screenshots).
@@ -53,13 +55,16 @@ class GameRuntime {
 
   /// Instantiates the "Main" template at the scene root; nullptr with `errors` filled when it cannot.
   GameObject* startMain(std::vector<std::string>& errors);
-  /// Instantiates any template at the scene root; nullptr with `errors` filled when it cannot.
+  /// Instantiates any template at the scene root; nullptr with `errors` filled when it cannot (also
+  /// when the scene asked for in the options cannot be loaded).
   GameObject* start(const std::string& resourcePath, std::vector<std::string>& errors);
 
  private:
   friend std::unique_ptr<GameRuntime> makeGameRuntime(const GameOptions& options);
   GameRuntime() = default;
 
+  // What the runtime was built with (game code reads it as the service GameOptions); outlives the runtime.
+  GameOptions options_;
   // The store and analytics outlive the runtime: destroy handlers at shutdown may still use them.
   std::unique_ptr<ProgressStore> store_;
   std::unique_ptr<Analytics> analytics_;

@@ -3,11 +3,13 @@
 #include <climits>
 #include <string>
 
+#include "engine/app/game_runtime.h"
 #include "engine/core/log.h"
 #include "engine/scene/runtime.h"
 #include "engine/scene/template_instantiate.h"
 #include "engine/scene/template_library.h"
 #include "game/core/progress.h"
+#include "game/core/ui_manager.h"
 
 namespace dw {
 
@@ -19,12 +21,34 @@ int LevelManager::TemplateNumber(int levelNum, int total) {
 
 void LevelManager::start() {
   CurrentLevelNum = progress().getInt(keys::LevelNum, 13);
+  if (!launchScene().empty()) {
+    // A level opened by path (development levels such as the prototype): no shell panel around it.
+    if (UIManager* ui = UIManager::Instance()) {
+      for (Ref<GameObject>* panel : {&ui->winnerPanel, &ui->losePanel, &ui->prePanel, &ui->setPanel}) {
+        if (GameObject* p = panel->get()) p->setActive(false);
+      }
+    }
+    showScene();
+    return;
+  }
   ChangeLevel(TemplateNumber(CurrentLevelNum, TotleLevelNum));
+}
+
+std::string LevelManager::launchScene() {
+  const auto* options = Runtime::current().service<GameOptions>();
+  return options ? options->scene : std::string();
+}
+
+void LevelManager::showScene() {
+  if (GameObject* current = CurrentLevel.get()) scene().destroy(current);
+  CurrentLevel.reset();
+  showingScene_ = loadPath(launchScene());
 }
 
 void LevelManager::ChangeLevel(int levelnum) {
   if (GameObject* current = CurrentLevel.get()) scene().destroy(current);
   CurrentLevel.reset();
+  showingScene_ = false;
   if (levelnum >= 1 && levelnum <= TotleLevelNum && load(levelnum)) return;
   // A bad stored number or a missing template: show the dog choice rather than an empty level.
   log::warn("level {} cannot be shown (template Level/Level{}); showing the dog choice", CurrentLevelNum, levelnum);
@@ -32,8 +56,9 @@ void LevelManager::ChangeLevel(int levelnum) {
   if (levelnum != kDogChoice) load(kDogChoice);
 }
 
-bool LevelManager::load(int templateNumber) {
-  const std::string path = "Level/Level" + std::to_string(templateNumber);
+bool LevelManager::load(int templateNumber) { return loadPath("Level/Level" + std::to_string(templateNumber)); }
+
+bool LevelManager::loadPath(const std::string& path) {
   std::vector<std::string> errors;
   auto tpl = Runtime::current().get<TemplateLibrary>().load(path, errors);
   if (!tpl) {
@@ -60,6 +85,12 @@ void LevelManager::NextLevel() {
   ChangeLevel(TemplateNumber(CurrentLevelNum, TotleLevelNum));
 }
 
-void LevelManager::RestartLevel() { ChangeLevel(TemplateNumber(CurrentLevelNum, TotleLevelNum)); }
+void LevelManager::RestartLevel() {
+  if (showingScene_) {
+    showScene();
+    return;
+  }
+  ChangeLevel(TemplateNumber(CurrentLevelNum, TotleLevelNum));
+}
 
 }  // namespace dw

@@ -1,5 +1,7 @@
 #pragma once
 // LevelManager: loads the level templates by number, one at a time, under "LevelRoot".
+#include <string>
+
 #include "engine/core/ref.h"
 #include "game/core/base_manager.h"
 
@@ -18,7 +20,7 @@ class LevelManager : public BaseManager<LevelManager> {
   void ChangeLevel(int levelnum);
   /// Advances the level number, stores it as "LevelNum" and loads its template.
   void NextLevel();
-  /// Reloads the template of the current level number.
+  /// Reloads the template of the current level number (or the scene opened by path, while it is shown).
   void RestartLevel();
 
   /// Template number of a level number: n mod total, where 0 maps to the total (0 when total <= 0).
@@ -31,7 +33,14 @@ class LevelManager : public BaseManager<LevelManager> {
 
  private:
   bool load(int templateNumber);
+  bool loadPath(const std::string& path);
+  /// The level template opened by path at launch (the "scene" launch option), or "".
+  static std::string launchScene();
+  void showScene();
+
   Ref<GameObject> CurrentLevel;
+  // The level shown was opened by path, not by number.
+  bool showingScene_ = false;
 };
 
 }  // namespace dw

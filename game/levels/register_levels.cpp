@@ -10,6 +10,7 @@ void registerLevelTypes(TypeRegistry& registry) {
   registerK9Level4Types(registry);
   registerK9Level5Types(registry);
   registerK9Level6Types(registry);
+  registerK9PrototypeTypes(registry);
   registerServiceLevel1Types(registry);
   registerServiceLevel2Types(registry);
   registerServiceLevel3Types(registry);

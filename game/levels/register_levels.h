@@ -9,6 +9,7 @@ void registerK9Level3Types(TypeRegistry& registry);
 void registerK9Level4Types(TypeRegistry& registry);
 void registerK9Level5Types(TypeRegistry& registry);
 void registerK9Level6Types(TypeRegistry& registry);
+void registerK9PrototypeTypes(TypeRegistry& registry);
 void registerServiceLevel1Types(TypeRegistry& registry);
 void registerServiceLevel2Types(TypeRegistry& registry);
 void registerServiceLevel3Types(TypeRegistry& registry);
