@@ -190,5 +190,57 @@ TEST(ServiceLevel3, CarsDriveAtTheSpeedOfTheirMoveTime) {
   EXPECT_NEAR(carZ(run, "Car_15D"), -5.05, 1e-4);
 }
 
+/// The script's lines with every "at" moved `offset` seconds later.
+std::vector<std::string> shifted(const std::vector<std::string>& lines, double offset) {
+  std::vector<std::string> out;
+  for (const auto& l : lines) {
+    auto j = nlohmann::json::parse(l);
+    j["at"] = j["at"].get<double>() + offset;
+    out.push_back(j.dump());
+  }
+  return out;
+}
+
+TEST(ServiceTrack, FromAnEmptyDataFolderThroughTheFirstThreeLevels) {
+  // The dog choice, the service dog, train me; then each level won and left by its next button.
+  const std::vector<std::string> lead = {
+      kStart,
+      R"({"at": 1.0, "press": [540, 600]})", R"({"at": 1.05, "move": [681, 741]})", R"({"at": 2.4, "release": [681, 741]})",
+      R"({"at": 2.5, "press": [540, 600]})", R"({"at": 2.55, "move": [540, 800]})", R"({"at": 6.3, "release": [540, 800]})",
+      R"({"at": 6.4, "press": [540, 600]})", R"({"at": 6.45, "move": [399, 741]})", R"({"at": 7.5, "release": [399, 741]})",
+      R"({"at": 7.6, "press": [540, 600]})", R"({"at": 7.65, "move": [540, 800]})", R"({"at": 14.2, "release": [540, 800]})"};
+  const std::vector<std::string> run8 = {
+      kStart,
+      R"({"at": 1.1, "press": [540, 400]})", R"({"at": 1.15, "move": [840, 400]})", R"({"at": 2.15, "release": [840, 400]})",
+      R"({"at": 5.8, "press": [540, 400]})", R"({"at": 5.85, "move": [240, 400]})", R"({"at": 6.85, "release": [240, 400]})",
+      R"({"at": 8.3, "press": [540, 400]})", R"({"at": 8.35, "move": [840, 400]})", R"({"at": 9.35, "release": [840, 400]})",
+      R"({"at": 10.6, "press": [540, 400]})", R"({"at": 10.65, "move": [90, 400]})", R"({"at": 11.85, "release": [90, 400]})"};
+  const std::vector<std::string> cross = {kStart, tapAt(1.5, "\"Car_17A\""), tapAt(4.5, "\"Car_15D\""),
+                                          tapAt(8.0, "\"Car_6E\""), tapAt(11.5, "\"Car_14D\"")};
+  std::vector<std::string> script{tapAt(0.5, "\"serviceBtn\""), tapAt(1.0, "\"trainMeBtn\"")};
+  const double level7 = 1.04, level8 = 17.54, level9 = 34.64, level10 = 62.34;
+  for (const auto& part : {shifted(lead, level7), std::vector<std::string>{tapAt(level8, "\"nextBtn\"")}, shifted(run8, level8),
+                           std::vector<std::string>{tapAt(level9, "\"nextBtn\"")}, shifted(cross, level9),
+                           std::vector<std::string>{tapAt(level10, "\"nextBtn\"")}}) {
+    script.insert(script.end(), part.begin(), part.end());
+  }
+  GameRun run("svc-track");
+  ASSERT_EQ(run.run(script, "--seconds 63.5"), 0) << run.output();
+  std::vector<std::string> results;
+  for (const auto& e : run.events()) {
+    if (e.rfind("progression:", 0) == 0) results.push_back(e);
+  }
+  const std::vector<std::string> expected = {
+      "progression:start:gold_level_1", "progression:complete:gold_level_1", "progression:start:gold_level_2",
+      "progression:complete:gold_level_2", "progression:start:gold_level_3", "progression:complete:gold_level_3"};
+  ASSERT_GE(results.size(), expected.size()) << run.output();
+  EXPECT_EQ(std::vector<std::string>(results.begin(), results.begin() + 6), expected);
+  const auto prefs = run.prefs();
+  EXPECT_EQ(prefs.at("DogSelect"), 2);
+  EXPECT_EQ(prefs.at("LevelNum"), 10);
+  // The next button leads to the fourth service level (or, without its template, back to the dog choice).
+  EXPECT_TRUE(results.size() == 7 ? results.back() == "progression:start:gold_level_4" : run.active("prePanel"));
+}
+
 }  // namespace
 }  // namespace dw
