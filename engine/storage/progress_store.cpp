@@ -45,6 +45,9 @@ bool isPassingTrouble(int code) {
     case SQLITE_FULL:
     case SQLITE_READONLY:
     case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:  // a folder or file we may not write (read-only disk, permissions): not damage
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
       return true;
     default:
       return false;
@@ -73,9 +76,44 @@ ProgressStore::ProgressStore(Files& files) : path_(files.dataPath("progress.db")
   if (result != OpenResult::Opened) {
     close();
     values_.clear();
-    log::error("progress store {} cannot be used ({}); progress is kept in memory for this run only", path_.string(),
-               reason);
+    // The file may still be readable (a read-only disk): the player keeps their progress, unsaved.
+    const bool readable = result == OpenResult::Unavailable && loadReadOnly();
+    log::error("progress store {} cannot be used ({}); {}", path_.string(), reason,
+               readable ? "its progress is read, and changes are kept in memory for this run only"
+                        : "progress is kept in memory for this run only");
   }
+}
+
+bool ProgressStore::loadReadOnly() {
+  std::error_code error;
+  if (!fs::is_regular_file(path_, error)) return false;
+  // A plain read-only connection first: it honours another process's locks. On a read-only disk a
+  // WAL database cannot be opened that way (its shared-memory file cannot be made), so then the file
+  // is read as immutable: no locks, no log; nothing can write it there anyway.
+  for (const bool immutable : {false, true}) {
+    const std::string uri = "file:" + path_.string() + (immutable ? "?immutable=1" : "");
+    sqlite3* reader = nullptr;
+    int code = sqlite3_open_v2(uri.c_str(), &reader, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    std::map<std::string, std::int64_t, std::less<>> loaded;
+    sqlite3_stmt* select = nullptr;
+    if (code == SQLITE_OK) {
+      sqlite3_busy_timeout(reader, kBusyTimeoutMs);
+      code = sqlite3_prepare_v2(reader, "SELECT key, value FROM progress", -1, &select, nullptr);
+    }
+    while (code == SQLITE_OK && (code = sqlite3_step(select)) == SQLITE_ROW) {
+      const unsigned char* key = sqlite3_column_text(select, 0);
+      if (key) loaded[reinterpret_cast<const char*>(key)] = sqlite3_column_int64(select, 1);
+      code = SQLITE_OK;
+    }
+    sqlite3_finalize(select);
+    sqlite3_close_v2(reader);
+    if (code == SQLITE_DONE) {
+      values_ = std::move(loaded);
+      return true;
+    }
+    if ((code & 0xFF) == SQLITE_BUSY || (code & 0xFF) == SQLITE_LOCKED) return false;  // being written: do not guess
+  }
+  return false;
 }
 
 ProgressStore::~ProgressStore() { close(); }
@@ -218,7 +256,14 @@ void ProgressStore::setInt(std::string_view key, int value) {
   const int code = sqlite3_step(upsert_);
   sqlite3_reset(upsert_);
   sqlite3_clear_bindings(upsert_);
-  if (code != SQLITE_DONE) log::warn("progress store: {} = {} not saved: {}", key, value, sqlite3_errmsg(database_));
+  if (code == SQLITE_DONE) {
+    saveFailing_ = false;
+  } else if (!saveFailing_) {
+    // One line while saves keep failing (a full disk fails every one); a save that works again re-arms it.
+    saveFailing_ = true;
+    log::warn("progress store: {} = {} not saved: {}; kept in memory, later failures are not logged until a save works",
+              key, value, sqlite3_errmsg(database_));
+  }
 }
 
 bool ProgressStore::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }

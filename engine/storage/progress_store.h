@@ -48,12 +48,14 @@ class ProgressStore {
   OpenResult open(std::string& reason);
   OpenResult inspect(std::string& applicationId, std::string& reason);
   void close();
+  bool loadReadOnly();
   bool moveAside(Files& files, const std::string& reason);
   static int clampToInt(std::int64_t value);
 
   std::filesystem::path path_;
   sqlite3* database_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
+  bool saveFailing_ = false;  // the last save failed and was logged
   // Every value, loaded at open and updated by each write: reads need no query and stay consistent
   // with what the game wrote even when the disk refuses a write.
   std::map<std::string, std::int64_t, std::less<>> values_;
