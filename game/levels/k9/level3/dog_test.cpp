@@ -67,7 +67,8 @@ void DogTest::setBool(const char* name, bool value) {
 }
 
 void DogTest::start() {
-  animator = getComponent<Animator>();
+  // The figure is the child "dogChildren", so that tumbling it never fights the clips.
+  animator = getComponentInChildren<Animator>(true);
   dogStartPos = transform().localPosition();
   // The play-time counter is left alone here: this component starts only once tap-to-start has
   // switched it on and started the counter (the controller reset it at level start).
