@@ -8,11 +8,11 @@ namespace dw {
 
 class Light : public Component {
  public:
-  Color color{1.0f, 0.97f, 0.92f, 1.0f};
+  Color color{0.86f, 0.83f, 0.78f, 1.0f};
   float intensity = 1.0f;
   /// Ambient light from above and from below, blended by a surface's facing.
-  Color skyAmbient{0.62f, 0.68f, 0.78f, 1.0f};
-  Color groundAmbient{0.36f, 0.33f, 0.30f, 1.0f};
+  Color skyAmbient{0.44f, 0.48f, 0.56f, 1.0f};
+  Color groundAmbient{0.30f, 0.28f, 0.26f, 1.0f};
   /// This light casts the shadow map.
   bool shadows = true;
   /// How dark a full shadow is (0 none, 1 black apart from ambient).
