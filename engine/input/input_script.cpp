@@ -68,8 +68,9 @@ ScriptAction parseLine(const std::string& text) {
   json line;
   try {
     line = json::parse(text);
-  } catch (const json::parse_error& e) {
-    // nlohmann's message starts with a "[json.exception.parse_error.101] " prefix that says nothing here.
+  } catch (const json::exception& e) {
+    // Parse errors and numbers beyond a double (out_of_range.406, "1e9999") alike. nlohmann's message
+    // starts with a "[json.exception.parse_error.101] " prefix that says nothing here.
     std::string what = e.what();
     if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
     throw LineError{"not valid JSON: " + what};
