@@ -53,12 +53,19 @@ void DogFollow::followPointer(float dt) {
 void DogFollow::update() {
   const Input& input = Runtime::current().get<Input>();
   const float dt = Runtime::current().time().deltaTime;
-  if (input.pointerHeld() && !pointerOverUi()) followPointer(dt);
+  if (input.pointerHeld() && !pointerOverUi()) {
+    steering_ = true;
+    followPointer(dt);
+  }
 
   if (input.pointerReleased()) {
     if (GameObject* marker = sphere.get()) marker->setActive(false);
-    setBool(animator, "Walk", false);
-    setBool(animator, "Run", false);
+    // A button's release leaves the dog's walk alone: its click may just have sent the dog walking.
+    if (steering_) {
+      setBool(animator, "Walk", false);
+      setBool(animator, "Run", false);
+    }
+    steering_ = false;
     walkTime = 0;
     isWalk = false;
   } else if (isWalk) {

@@ -31,6 +31,9 @@ class DogFollow : public Component {
 
  private:
   void followPointer(float dt);
+
+  // The current press steered the dog (it began off the UI), so its release stops the dog's walk.
+  bool steering_ = false;
 };
 
 }  // namespace dw
