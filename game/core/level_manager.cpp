@@ -31,6 +31,11 @@ void LevelManager::start() {
     showScene();
     return;
   }
+  if (CurrentLevelNum == INT_MAX) {
+    // The next level's number would overflow: start over on the dog choice.
+    log::warn("stored level number {} cannot advance; showing the dog choice", CurrentLevelNum);
+    CurrentLevelNum = kDogChoice;
+  }
   ChangeLevel(TemplateNumber(CurrentLevelNum, TotleLevelNum));
 }
 
@@ -89,6 +94,11 @@ void LevelManager::RestartLevel() {
   if (showingScene_) {
     showScene();
     return;
+  }
+  if (CurrentLevelNum == INT_MAX) {
+    // The next level's number would overflow: start over on the dog choice.
+    log::warn("stored level number {} cannot advance; showing the dog choice", CurrentLevelNum);
+    CurrentLevelNum = kDogChoice;
   }
   ChangeLevel(TemplateNumber(CurrentLevelNum, TotleLevelNum));
 }

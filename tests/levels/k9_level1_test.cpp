@@ -121,7 +121,8 @@ TEST(K9Level1, FromAnEmptyDataFolderToTheSecondLevel) {
   const auto prefs = run.prefs();
   EXPECT_EQ(prefs.at("DogSelect"), 1);
   EXPECT_EQ(prefs.at("LevelNum"), 2);
-  EXPECT_EQ(prefs.at("K9"), 1);
+  EXPECT_EQ(prefs.at("K9"), 2);  // the second level has started
+  EXPECT_TRUE(run.active("Level2(Clone)"));
   const auto events = run.events();
   ASSERT_GE(events.size(), 3u);
   EXPECT_EQ(events[0], "progression:start:k9_level_1");
