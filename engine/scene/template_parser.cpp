@@ -325,7 +325,8 @@ void TemplateParser::parseFields(const json& j, const std::string& ptr, int obje
                                  std::initializer_list<const char*> reserved) {
   const TypeInfo& type = *objects_[object].components[component].type;
   for (const auto& [key, value] : j.items()) {
-    if (std::find_if(reserved.begin(), reserved.end(), [&](const char* r) { return key == r; }) != reserved.end()) continue;
+    const std::string& name = key;  // clang 14 cannot capture a structured binding in a lambda
+    if (std::find_if(reserved.begin(), reserved.end(), [&](const char* r) { return name == r; }) != reserved.end()) continue;
     const std::string p = at(ptr, key);
     if (key == "enabled") {
       if (!value.is_boolean()) error(p, fmt::format("expected bool, got {}", describe(value)));
