@@ -630,9 +630,13 @@ def person_animations():
     fear = lambda s: pose(hips=((0, 0, 0), (0, -0.04, -0.05)), torso=(-10 + s, 0, 0), head=(20, 28, s * 2),
                           arm_l=(-135, 0, -40 - s), arm_r=(-135, 0, 40 + s), leg_l=-14, leg_r=8)
     clips.append(cb.clip("Fear", 0.3, True, [(0, fear(0)), (0.15, fear(2)), (0.3, fear(0))]))
-    # Arrested: hands held together behind the back, head bowed.
-    arrest = lambda s: pose(torso=(8, 0, 0), head=(22 + s, 0, 0), arm_l=(28, 0, 22), arm_r=(28, 0, -22))
-    clips.append(cb.clip("Arrest", 2.0, True, [(0, arrest(0)), (1.0, arrest(3)), (2.0, arrest(0))]))
+    # Arrested: hands held together behind the back, head bowed, shuffling short steps (an arrested man
+    # is led away without the walk).
+    arrest = lambda s, step: pose(hips=((0, 0, 0), (0, 0.012 * (1 - abs(step)), 0)), torso=(8, 0, 0),
+                                  head=(22 + s, 0, 0), arm_l=(28, 0, 22), arm_r=(28, 0, -22),
+                                  leg_l=9 * step, leg_r=-9 * step)
+    clips.append(cb.clip("Arrest", 0.8, True, [(0, arrest(0, 1)), (0.2, arrest(1.5, 0)), (0.4, arrest(3, -1)),
+                                               (0.6, arrest(1.5, 0)), (0.8, arrest(0, 1))]))
     # Tripping: stumbles forward and ends face down.
     clips.append(cb.clip("Trip", 1.0, False, [
         (0, pose()),
