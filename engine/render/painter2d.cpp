@@ -68,8 +68,14 @@ void Painter2D::quad(PixelRect rect, Vec2 uv0, Vec2 uv1, Color color, float kind
   const Vec2 uvs[4] = {uv0, {uv1.x, uv0.y}, {uv0.x, uv1.y}, uv1};
   for (int i = 0; i < 4; ++i) {
     const Vec2 local = corners[i] - shapeCenter;
-    vertices_.push_back({corners[i].x, corners[i].y, uvs[i].x, uvs[i].y, r, g, b, a, local.x, local.y, kind, radial,
-                         shapeHalf.x, shapeHalf.y, radius, thickness});
+    Vec2 at = corners[i];
+    if (rotated_) {
+      // Only the screen position turns: the shape's own coordinates stay as they were.
+      const Vec2 d = at - rotationPivot_;
+      at = rotationPivot_ + Vec2(d.x * rotationCos_ - d.y * rotationSin_, d.x * rotationSin_ + d.y * rotationCos_);
+    }
+    vertices_.push_back({at.x, at.y, uvs[i].x, uvs[i].y, r, g, b, a, local.x, local.y, kind, radial, shapeHalf.x,
+                         shapeHalf.y, radius, thickness});
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Painter2D: batched 2D drawing in screen pixels (origin lower-left) for the UI — rectangles with
 // rounded corners, circles, rings, sprites and text, each optionally cut by a fill amount.
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -61,6 +62,13 @@ class Painter2D {
               float amount = 1);
   /// Text laid out in `rect`.
   void text(const PixelRect& rect, std::string_view utf8, const TextStyle& style);
+  /// Turns everything drawn after this by `radians` (counter-clockwise) about `pivot` (pixels); 0 stops.
+  void setRotation(Vec2 pivot, float radians) {
+    rotationPivot_ = pivot;
+    rotationCos_ = std::cos(radians);
+    rotationSin_ = std::sin(radians);
+    rotated_ = radians != 0.0f;
+  }
   /// Draws what was queued.
   void flush();
 
@@ -96,6 +104,9 @@ class Painter2D {
   std::uint64_t context_ = 0;
   std::size_t iboQuads_ = 0;
   std::vector<Vertex> vertices_;
+  Vec2 rotationPivot_{0};
+  float rotationCos_ = 1.0f, rotationSin_ = 0.0f;
+  bool rotated_ = false;
   std::vector<Batch> batches_;
   std::map<std::string, unsigned> sprites_;
   std::shared_ptr<Font> font_;

@@ -1,11 +1,14 @@
 #include "engine/render/ui_drawer.h"
 
+#include <cmath>
+
 #include "engine/render/painter2d.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_layout.h"
 
@@ -25,7 +28,20 @@ TextAlign column(int i) { return i == 0 ? TextAlign::Start : i == 1 ? TextAlign:
 void drawCanvases(Painter2D& painter, Scene& scene) {
   ui::refreshLayout(scene);
   for (Graphic* g : ui::graphicsInDrawOrder(scene)) {
-    const UiRect r = g->screenRect();
+    UiRect r = g->screenRect();
+    // A turned element is drawn as its own rectangle turned about its pivot, not as its bounding box.
+    const Transform& t = g->gameObject().transform();
+    const Vec3 xAxis = t.rotation() * Vec3(1, 0, 0);
+    const float angle = std::atan2(xAxis.y, xAxis.x);
+    const RectTransform* rt = g->gameObject().getComponent<RectTransform>();
+    const bool turned = rt && std::fabs(angle) > 1e-4f;
+    if (turned) {
+      const Vec3 scale = t.lossyScale();
+      const UiRect own = rt->rect();
+      const Vec2 pivot = rt->screenPosition();
+      r = {pivot + own.min * Vec2(scale.x, scale.y), pivot + own.max * Vec2(scale.x, scale.y)};
+      painter.setRotation(pivot, angle);
+    }
     const PixelRect rect{r.min, r.max};
     if (auto* img = dynamic_cast<Image*>(g)) {
       const Color c = buttonTint(g->gameObject(), img->color);
@@ -47,6 +63,7 @@ void drawCanvases(Painter2D& painter, Scene& scene) {
       style.vertical = column(a / 3);
       painter.text(rect, txt->text, style);
     }
+    if (turned) painter.setRotation({0, 0}, 0.0f);
   }
 }
 
