@@ -102,5 +102,36 @@ TEST_F(PainterTest, ButtonDrawnRectangleEqualsItsHitRectangle) {
   }
 }
 
+
+TEST_F(PainterTest, ATurnedElementIsDrawnTurnedAboutItsPivot) {
+  // A thin needle turned a quarter turn about its lower end lies along the screen's x axis, not in
+  // its upright bounding box.
+  const Vec2 size(120, 160);
+  screen::setSize(int(size.x), int(size.y));
+  Runtime rt;
+  GameObject* root = rt.scene().createObject("Canvas");
+  root->addComponent<Canvas>();
+  auto* scaler = root->addComponent<CanvasScaler>();
+  scaler->scaleMode = CanvasScaleMode::ConstantPixelSize;
+  GameObject* needle = rt.scene().createObject("Needle", root);
+  auto* rect = needle->addComponent<RectTransform>();
+  rect->sizeDelta = {8, 50};
+  rect->pivot = {0.5f, 0.0f};
+  needle->addComponent<Image>()->color = {1, 0, 0, 1};
+  needle->transform().setLocalEulerAngles({0, 0, -90});  // clockwise: the tip points right
+  RenderTarget t;
+  ASSERT_TRUE(t.resize(int(size.x), int(size.y)));
+  RenderSystem rs;
+  rs.settings.skyGradient = false;
+  t.bind();
+  rs.render(rt.scene(), int(size.x), int(size.y), t.framebuffer());
+  const Bitmap b = t.read();
+  const Vec2 pivot = rect->screenPosition();
+  const int px = int(pivot.x), py = int(pivot.y);
+  EXPECT_GT(pixelAt(b, px + 40, py).r, 0.5f);   // along the turned needle
+  EXPECT_LT(pixelAt(b, px, py + 40).r, 0.5f);   // where the upright needle would be
+  EXPECT_LT(pixelAt(b, px - 20, py).r, 0.5f);   // nothing behind the pivot
+}
+
 }  // namespace
 }  // namespace dw::test
