@@ -104,8 +104,8 @@ TEST_F(PainterTest, ButtonDrawnRectangleEqualsItsHitRectangle) {
 
 
 TEST_F(PainterTest, ATurnedElementIsDrawnTurnedAboutItsPivot) {
-  // A thin needle turned a quarter turn about its lower end lies along the screen's x axis, not in
-  // its upright bounding box.
+  // A thin needle turned an eighth of a turn about its lower end lies along the diagonal; its
+  // bounding box around it stays empty.
   const Vec2 size(120, 160);
   screen::setSize(int(size.x), int(size.y));
   Runtime rt;
@@ -118,7 +118,7 @@ TEST_F(PainterTest, ATurnedElementIsDrawnTurnedAboutItsPivot) {
   rect->sizeDelta = {8, 50};
   rect->pivot = {0.5f, 0.0f};
   needle->addComponent<Image>()->color = {1, 0, 0, 1};
-  needle->transform().setLocalEulerAngles({0, 0, -90});  // clockwise: the tip points right
+  needle->transform().setLocalEulerAngles({0, 0, -45});  // clockwise: the tip points up and right
   RenderTarget t;
   ASSERT_TRUE(t.resize(int(size.x), int(size.y)));
   RenderSystem rs;
@@ -128,9 +128,10 @@ TEST_F(PainterTest, ATurnedElementIsDrawnTurnedAboutItsPivot) {
   const Bitmap b = t.read();
   const Vec2 pivot = rect->screenPosition();
   const int px = int(pivot.x), py = int(pivot.y);
-  EXPECT_GT(pixelAt(b, px + 40, py).r, 0.5f);   // along the turned needle
-  EXPECT_LT(pixelAt(b, px, py + 40).r, 0.5f);   // where the upright needle would be
-  EXPECT_LT(pixelAt(b, px - 20, py).r, 0.5f);   // nothing behind the pivot
+  EXPECT_GT(pixelAt(b, px + 20, py + 20).r, 0.5f);  // along the turned needle
+  EXPECT_LT(pixelAt(b, px + 30, py + 4).r, 0.5f);   // inside its bounding box, off the needle
+  EXPECT_LT(pixelAt(b, px + 4, py + 30).r, 0.5f);
+  EXPECT_LT(pixelAt(b, px, py + 45).r, 0.5f);       // where the upright needle would be
 }
 
 }  // namespace
