@@ -1,7 +1,9 @@
 #include "app/command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <utility>
@@ -36,6 +38,13 @@ std::optional<std::pair<int, int>> parseScreen(const std::string& text) {
   const int w = side(text.substr(0, x)), h = side(text.substr(x + 1));
   if (w < 1 || h < 1) return std::nullopt;
   return std::make_pair(w, h);
+}
+
+// NaN passes every range check (it compares false both ways), so numbers are first checked finite.
+std::string checkFinite(const std::string& text) {
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  return end != text.c_str() && !std::isfinite(v) ? "must be a finite number" : "";
 }
 
 std::string checkScreen(const std::string& text) {
@@ -87,25 +96,28 @@ int runCommandLine(int argc, char** argv) {
   float dt = 1.0f / 60.0f;
   std::string screenText = "1080x1920";
   std::string scriptFile, untilActive, dumpFile;
-  std::uint64_t monkeySeed = 0;
+  std::uint32_t monkeySeed = 0;
   double seconds = 0, timeout = 0;
   run->add_flag("--headless", headless, "Run without a window");
   auto* levelOpt = run->add_option("--level", level, "Store \"LevelNum\" = N before the main scene starts");
   std::string runScene;
   addScene(*run, runScene);
   auto* seedOpt = run->add_option("--seed", seed, "Seed of the random numbers (same seed and script, same run)");
-  run->add_option("--dt", dt, "Seconds of game time per frame (default 1/60)")->check(CLI::Range(1e-4f, 1.0f / 3.0f));
+  run->add_option("--dt", dt, "Seconds of game time per frame (default 1/60)")->check(checkFinite)->check(CLI::Range(1e-4f, 1.0f / 3.0f));
   run->add_option("--screen", screenText, "Screen size WIDTHxHEIGHT in pixels (default 1080x1920)")->check(checkScreen);
   auto* scriptOpt = run->add_option("--script", scriptFile, "Input script (JSON Lines)")->check(CLI::ExistingFile);
   run->add_option("--monkey", monkeySeed, "Play seeded random taps, holds, drags, swipes and keys instead of a script")
       ->excludes(scriptOpt);
   auto* secondsOpt =
-      run->add_option("--seconds", seconds, "End after T seconds of game time (exit 0)")->check(CLI::NonNegativeNumber);
+      run->add_option("--seconds", seconds, "End after T seconds of game time (exit 0)")
+          ->check(checkFinite)
+          ->check(CLI::NonNegativeNumber);
   auto* untilOpt = run->add_option("--until-active", untilActive,
                                    "End in the first frame in which object NAME (or path A/B) is active (exit 0)")
                       ->check([](const std::string& name) { return name.empty() ? "needs an object name" : ""; });
   auto* timeoutOpt = run->add_option("--timeout", timeout,
                                      "Give up after T seconds of run time (exit 3; default 600, or --seconds + 60)")
+                         ->check(checkFinite)
                          ->check(CLI::PositiveNumber);
   run->add_option("--dump-scene", dumpFile, "Write the scene as JSON to FILE at the end");
 
@@ -122,6 +134,7 @@ int runCommandLine(int argc, char** argv) {
   addScene(*shot, shotScene);
   shot->add_option("--script", shotScript, "Input script (JSON Lines)")->check(CLI::ExistingFile);
   shot->add_option("--at", shotAt, "Seconds of game time to run before the picture (default 2)")
+      ->check(checkFinite)
       ->check(CLI::NonNegativeNumber);
   shot->add_option("--screen", shotScreen, "Screen size WIDTHxHEIGHT in pixels (default 1080x1920)")->check(checkScreen);
   shot->add_option("--out", shotOut, "PNG file to write")->required();
