@@ -1,6 +1,7 @@
 #include "engine/app/headless_run.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fmt/format.h>
 
 #include "engine/input/input.h"
@@ -31,7 +32,14 @@ HeadlessResult runHeadless(const HeadlessOptions& options) {
   if (!options.seconds && !options.untilActive) {
     return failure(2, "a headless run needs --seconds T or --until-active NAME (or both)");
   }
-  if (!(options.dt > 0.0f)) return failure(2, fmt::format("--dt must be above 0, got {}", options.dt));
+  // Comparisons with NaN are always false: a NaN limit would never end the run.
+  if (!(options.dt > 0.0f) || !std::isfinite(options.dt)) return failure(2, fmt::format("--dt must be above 0, got {}", options.dt));
+  if (options.seconds && !(std::isfinite(*options.seconds) && *options.seconds >= 0)) {
+    return failure(2, fmt::format("--seconds must be a number >= 0, got {}", *options.seconds));
+  }
+  if (options.timeout && !(std::isfinite(*options.timeout) && *options.timeout > 0)) {
+    return failure(2, fmt::format("--timeout must be a number above 0, got {}", *options.timeout));
+  }
 
   InputScript script;
   if (options.script) {

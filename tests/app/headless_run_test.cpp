@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/analytics/analytics.h"
@@ -186,6 +188,10 @@ TEST_F(HeadlessRunTest, EndingsAndTheirExitCodes) {
        "cannot start the \"NoSuchScene\" template"},
       {"no way to end", [](HeadlessOptions& o, const fs::path&) { o.untilActive.reset(); }, 2,
        "needs --seconds T or --until-active NAME"},
+      {"NaN timeout would never end", [](HeadlessOptions& o, const fs::path&) { o.timeout = std::nan(""); }, 2,
+       "--timeout must be a number above 0"},
+      {"NaN seconds", [](HeadlessOptions& o, const fs::path&) { o.seconds = std::nan(""); }, 2,
+       "--seconds must be a number >= 0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
