@@ -84,6 +84,8 @@ int runCommandLine(int argc, char** argv) {
   addDataDir(app, windowCommon);
   std::string windowScene;
   addScene(app, windowScene);
+  std::string windowRecord;
+  app.add_option("--record", windowRecord, "Record the session to FILE for `run --headless --replay FILE`");
 
   // ---- run ----
   CLI::App* run = app.add_subcommand("run", "Run the game; with --headless, without a window at a fixed frame time");
@@ -120,6 +122,25 @@ int runCommandLine(int argc, char** argv) {
                          ->check(checkFinite)
                          ->check(CLI::PositiveNumber);
   run->add_option("--dump-scene", dumpFile, "Write the scene as JSON to FILE at the end");
+  std::string control, recordFile, replayFile;
+  run->add_option("--control", control, "Lock-step control protocol on stdin/stdout (docs/control.md)")
+      ->check(CLI::IsMember({"stdio"}));
+  run->add_option("--record", recordFile, "Record the session to FILE");
+  run->add_option("--replay", replayFile, "Play a recording back frame by frame")->check(CLI::ExistingFile);
+
+  // ---- autoplay ----
+  CLI::App* autoplay = app.add_subcommand("autoplay", "The built-in bots play a level or both tracks");
+  Common autoCommon;
+  addAssets(*autoplay, autoCommon);
+  addDataDir(*autoplay, autoCommon);
+  int autoLevel = 0;
+  bool autoAll = false, autoWindow = false;
+  std::string autoScene, autoRecord;
+  auto* autoLevelOpt = autoplay->add_option("--level", autoLevel, "Play level N (1-12)")->check(CLI::Range(1, 12));
+  autoplay->add_flag("--all", autoAll, "Both tracks from an empty data folder, as a new player")->excludes(autoLevelOpt);
+  addScene(*autoplay, autoScene);
+  autoplay->add_option("--record", autoRecord, "Write a recording of the session into folder DIR");
+  autoplay->add_flag("--window", autoWindow, "Show the bots playing in the game window");
 
   // ---- shot ----
   CLI::App* shot = app.add_subcommand("shot", "Run headless and save one frame as a PNG, with no display needed");
@@ -183,6 +204,9 @@ int runCommandLine(int argc, char** argv) {
     if (untilOpt->count()) options.untilActive = untilActive;
     if (timeoutOpt->count()) options.timeout = timeout;
     if (!dumpFile.empty()) options.dumpScene = absolute(dumpFile);
+    if (!recordFile.empty()) options.record = absolute(recordFile);
+    if (!replayFile.empty()) options.replay = absolute(replayFile);
+    if (!control.empty()) return runControlMode(options);
     return runHeadlessMode(options);
   }
   if (shot->parsed()) {
@@ -202,6 +226,19 @@ int runCommandLine(int argc, char** argv) {
     options.screenshot = absolute(shotOut);
     return runShot(options);
   }
+  if (autoplay->parsed()) {
+    if (!autoAll && !autoLevelOpt->count() && autoScene.empty()) {
+      std::fprintf(stderr, "dogwork: autoplay needs --level N, --all or --scene PATH\n");
+      return 2;
+    }
+    AutoplayOptions options;
+    options.game.assetsDir = absolute(autoCommon.assets);
+    options.game.dataDir = absolute(autoCommon.dataDir);
+    options.game.registerGameTypes = &registerGameTypes;
+    if (autoLevelOpt->count()) options.level = autoLevel;
+    options.scene = autoScene;
+    return runAutoplayMode(options, autoWindow, absolute(autoRecord));
+  }
   if (prefs->parsed()) return printPrefs(absolute(prefsCommon.dataDir));
   if (check->parsed()) return checkAssets(absolute(checkCommon.assets));
 
@@ -210,7 +247,7 @@ int runCommandLine(int argc, char** argv) {
   options.dataDir = absolute(windowCommon.dataDir);
   options.registerGameTypes = &registerGameTypes;
   options.scene = windowScene;
-  return runWindow(options);
+  return runWindow(options, absolute(windowRecord));
 }
 
 }  // namespace dw

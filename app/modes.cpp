@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/app/control_session.h"
 #include "engine/platform/files.h"
 #include "engine/scene/template_library.h"
 #include "engine/storage/progress_store.h"
@@ -18,6 +19,8 @@ int runHeadlessMode(const HeadlessOptions& options) {
   }
   return result.exitCode;
 }
+
+int runControlMode(const HeadlessOptions& options) { return runControl(options); }
 
 int printPrefs(const std::filesystem::path& dataDir) {
   Files& fs = files();

@@ -4,15 +4,22 @@
 #include <filesystem>
 
 #include "engine/app/headless_run.h"
+#include "game/autoplay/autoplay.h"
 
 namespace dw {
 
 /// Opens the game window and plays until it is closed.
-int runWindow(const GameOptions& options);
+/// `record` non-empty: the session is recorded to that file.
+int runWindow(const GameOptions& options, const std::filesystem::path& record = {});
 /// Runs headless and prints how the run ended.
 int runHeadlessMode(const HeadlessOptions& options);
 /// Runs headless in an offscreen GL context and saves the last frame as a PNG.
 int runShot(const HeadlessOptions& options);
+/// The bots play (headless, or in the window); prints a table of the levels and exits 1 when one
+/// was not won. `recordDir` non-empty: a recording of the session is written there.
+int runAutoplayMode(AutoplayOptions options, bool window, const std::filesystem::path& recordDir);
+/// Reads control lines from stdin and writes a state line per frame to stdout (see docs/control.md).
+int runControlMode(const HeadlessOptions& options);
 /// Prints the progress store, "key=value" a line, sorted by key.
 int printPrefs(const std::filesystem::path& dataDir);
 /// Validates every file under the assets folder; 1 when any has a problem, listing them all.

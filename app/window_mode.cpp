@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/modes.h"
+#include "engine/app/session_recording.h"
 #include "engine/input/input.h"
 #include "engine/platform/device.h"
 #include "engine/platform/sdl_input.h"
@@ -13,7 +14,7 @@
 
 namespace dw {
 
-int runWindow(const GameOptions& options) {
+int runWindow(const GameOptions& options, const std::filesystem::path& record) {
   std::string error;
   auto window = Window::open(WindowOptions{}, &error);
   if (!window) {
@@ -24,7 +25,13 @@ int runWindow(const GameOptions& options) {
   windowed.drawing = true;
   windowed.screenWidth = window->width();
   windowed.screenHeight = window->height();
+  if (!record.empty() && !windowed.seed) windowed.seed = freshSeed();
   auto game = makeGameRuntime(windowed);
+  SessionRecorder recorder;
+  if (!record.empty() && !recorder.open(record, SessionRecorder::headerFor(*game, *windowed.seed), error)) {
+    std::fprintf(stderr, "dogwork: %s\n", error.c_str());
+    return 2;
+  }
   SdlInput sdlInput;
   game->input().setBackend(&sdlInput);
 
@@ -49,6 +56,7 @@ int runWindow(const GameOptions& options) {
       continue;
     }
     game->runtime().stepOnce(static_cast<float>(seconds));
+    recorder.frame(static_cast<float>(seconds), game->input(), window->width(), window->height());
     window->swap();
   }
   return 0;

@@ -4,11 +4,17 @@
 #include <cmath>
 #include <fmt/format.h>
 
+#include <random>
+
+#include "engine/app/session_recording.h"
 #include "engine/input/input.h"
 #include "engine/input/monkey_input.h"
 #include "engine/input/script_backend.h"
+#include "engine/platform/device.h"
 #include "engine/platform/files.h"
+#include "engine/core/screen.h"
 #include "engine/render/render_system.h"
+#include "engine/storage/progress_store.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_dump.h"
 
@@ -28,8 +34,19 @@ std::string joinLines(const std::vector<std::string>& lines) {
 
 }  // namespace
 
+std::uint32_t freshSeed() {
+  std::random_device source;
+  return source();
+}
+
 HeadlessResult runHeadless(const HeadlessOptions& options) {
-  if (!options.seconds && !options.untilActive) {
+  std::optional<Recording> replay;
+  if (options.replay) {
+    std::string error;
+    replay = Recording::load(*options.replay, error);
+    if (!replay) return failure(2, "cannot replay: " + error);
+  }
+  if (!replay && !options.seconds && !options.untilActive) {
     return failure(2, "a headless run needs --seconds T or --until-active NAME (or both)");
   }
   // Comparisons with NaN are always false: a NaN limit would never end the run.
@@ -54,11 +71,34 @@ HeadlessResult runHeadless(const HeadlessOptions& options) {
 
   GameOptions gameOptions = options.game;
   if (options.screenshot) gameOptions.drawing = true;
+  if (replay) {
+    gameOptions.seed = replay->header.seed;
+    gameOptions.screenWidth = replay->header.screenWidth;
+    gameOptions.screenHeight = replay->header.screenHeight;
+    gameOptions.level = replay->header.level;
+    gameOptions.scene = replay->header.scene;
+  }
+  if (options.record && !gameOptions.seed) gameOptions.seed = freshSeed();
   auto game = makeGameRuntime(gameOptions);
   Runtime& rt = game->runtime();
+  if (replay) {
+    // The store as the session found it; keys the recording does not know are left as they are.
+    for (const auto& [key, value] : replay->header.store) game->store().setInt(key, value);
+  }
+  SessionRecorder recorder;
+  if (options.record) {
+    std::string error;
+    if (!recorder.open(*options.record, SessionRecorder::headerFor(*game, *gameOptions.seed), error)) {
+      return failure(2, error);
+    }
+  }
   ScriptedInput backend(std::move(script), rt.scene());
   MonkeyInput monkey(options.monkey.value_or(0));
-  if (options.monkey) {
+  std::optional<ReplayInput> replayInput;
+  if (replay) {
+    replayInput.emplace(*replay);
+    game->input().setBackend(&*replayInput);
+  } else if (options.monkey) {
     game->input().setBackend(&monkey);
   } else {
     game->input().setBackend(&backend);
@@ -71,8 +111,21 @@ HeadlessResult runHeadless(const HeadlessOptions& options) {
 
   const double timeout = options.timeout.value_or(std::max(600.0, options.seconds.value_or(0.0) + 60.0));
   HeadlessResult result;
-  for (;;) {
-    rt.stepOnce(options.dt);
+  for (std::size_t frame = 0;; ++frame) {
+    float dt = options.dt;
+    if (replay) {
+      if (frame >= replay->frames.size()) {
+        result = {0, fmt::format("replayed {} frames ({:.3f} s of game time)", frame, rt.time().time), 0};
+        break;
+      }
+      const RecordedFrame& f = replay->frames[frame];
+      dt = f.dt;
+      if (Vec2(f.screenWidth, f.screenHeight) != screen::size()) device().setScreenSize({f.screenWidth, f.screenHeight});
+      replayInput->setFrame(frame);
+    }
+    rt.stepOnce(dt);
+    recorder.frame(dt, game->input(), static_cast<int>(screen::width()), static_cast<int>(screen::height()));
+    if (replay) continue;
     const Time& time = rt.time();
     if (backend.failed()) {
       result = {2, backend.failure(), 0};

@@ -30,6 +30,11 @@ struct HeadlessOptions {
   std::optional<std::filesystem::path> dumpScene;
   /// Saves the last frame as a PNG here (the game draws; the caller provides the GL context).
   std::optional<std::filesystem::path> screenshot;
+  /// Writes a recording of the session to this file (see session_recording.h).
+  std::optional<std::filesystem::path> record;
+  /// Plays this recording back frame by frame instead of a script: its seed, screen, level, scene,
+  /// store and frame times; the run ends after its last frame.
+  std::optional<std::filesystem::path> replay;
   /// Template to start instead of "Main".
   std::string mainTemplate = "Main";
 };
@@ -46,5 +51,8 @@ struct HeadlessResult {
 
 /// Runs the game headless as `options` ask.
 HeadlessResult runHeadless(const HeadlessOptions& options);
+
+/// A seed for a run that records but was given none: from the system's random source.
+std::uint32_t freshSeed();
 
 }  // namespace dw

@@ -37,6 +37,9 @@ class Input : public Subsystem {
   bool keyPressed(const std::string& key) const { return keysPressed_.count(key) > 0; }
   /// The key is held.
   bool keyHeld(const std::string& key) const { return keysHeld_.count(key) > 0; }
+  /// Every key that went down in this frame, and every key held (for recordings).
+  const std::set<std::string>& keysPressed() const { return keysPressed_; }
+  const std::set<std::string>& keysHeld() const { return keysHeld_; }
 
   // ---- fed by a backend during poll ----
   /// Moves the primary pointer to a pixel position (clamped to the screen).

@@ -1,0 +1,84 @@
+// `dogwork autoplay`: the built-in bots play one level or both tracks, headless or in the window.
+#include <SDL2/SDL.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "app/modes.h"
+#include "engine/platform/window.h"
+#include "engine/scene/runtime.h"
+
+namespace dw {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A data folder of its own, removed at the end, for a run that was given none.
+class FreshDataFolder {
+ public:
+  FreshDataFolder() {
+    path_ = fs::temp_directory_path() / ("dogwork-autoplay-" + std::to_string(::getpid()));
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+    fs::create_directories(path_, ec);
+  }
+  ~FreshDataFolder() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+}  // namespace
+
+int runAutoplayMode(AutoplayOptions options, bool window, const std::filesystem::path& recordDir) {
+  std::optional<FreshDataFolder> fresh;
+  if (options.game.dataDir.empty()) {
+    fresh.emplace();
+    options.game.dataDir = fresh->path();
+  }
+  if (!recordDir.empty()) {
+    std::error_code ec;
+    fs::create_directories(recordDir, ec);
+    std::string name = "all";
+    if (options.level) name = "level" + std::to_string(*options.level);
+    if (!options.scene.empty()) name = fs::path(options.scene).filename().string();
+    options.record = recordDir / ("autoplay-" + name + ".jsonl");
+  }
+  std::unique_ptr<Window> win;
+  if (window) {
+    std::string error;
+    win = Window::open(WindowOptions{}, &error);
+    if (!win) {
+      std::fprintf(stderr, "dogwork: %s\n", error.c_str());
+      return 1;
+    }
+    options.game.drawing = true;
+    options.game.screenWidth = win->width();
+    options.game.screenHeight = win->height();
+    Window* w = win.get();
+    const float dt = options.dt;
+    options.frame = [w, dt](Runtime& rt) -> float {
+      if (!w->pumpEvents(nullptr)) return -1.0f;
+      rt.stepOnce(dt);
+      w->swap();
+      return dt;
+    };
+  }
+  const AutoplayReport report = runAutoplay(options);
+  std::printf("%s", report.table().c_str());
+  if (!report.error.empty()) std::fprintf(stderr, "dogwork: %s\n", report.error.c_str());
+  const double speed = report.wallSeconds > 0 ? report.gameSeconds / report.wallSeconds : 0.0;
+  std::printf("dogwork: %s: %.1f s of game time in %.2f s (%.0fx real time, %llu frames)\n",
+              report.ok ? "every level won" : "autoplay did not win", report.gameSeconds, report.wallSeconds, speed,
+              static_cast<unsigned long long>(report.frames));
+  if (options.record) std::printf("dogwork: recorded %s\n", options.record->string().c_str());
+  return report.ok ? 0 : 1;
+}
+
+}  // namespace dw

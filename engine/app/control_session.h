@@ -1,0 +1,56 @@
+#pragma once
+// ControlSession: the lock-step control protocol over one game (docs/control.md). After every frame it
+// writes a state line — frame, time, screen size, the frame's analytics events, objects that became
+// active or inactive, and every watched object — and then takes one control line: actions for the
+// next frame (the input-script vocabulary), a watch list, a number of frames to advance, a dump or quit.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/app/live_input.h"
+
+namespace dw {
+
+class GameObject;
+class GameRuntime;
+
+class ControlSession {
+ public:
+  /// Controls `game` (its main scene started) through `hands`, its input backend.
+  ControlSession(GameRuntime& game, LiveInput& hands);
+
+  /// What a control line asks for once it is accepted.
+  struct Command {
+    /// Frames to run before the next state line (1 unless "advance" says more).
+    int frames = 1;
+    bool dump = false;
+    bool quit = false;
+  };
+  /// Takes one control line: queues its actions, sets the watch list. False with `error` set for a
+  /// line that cannot be used, in which case nothing of it is applied.
+  bool handle(const std::string& line, Command& command, std::string& error);
+  /// The state line after the frames just run (no newline); with the whole scene when `dump`.
+  std::string stateLine(bool dump);
+  /// Replaces the watch list: names, paths, or "tag:TAG" for every object with that tag.
+  void setWatch(std::vector<std::string> watch) { watch_ = std::move(watch); }
+
+ private:
+  void writeObject(std::string& out, const GameObject& object) const;
+
+  GameRuntime& game_;
+  LiveInput& hands_;
+  std::vector<std::string> watch_;
+  // Active objects at the last state line, with their paths.
+  std::unordered_map<const GameObject*, std::string> active_;
+  std::int64_t eventsSeen_ = 0;
+};
+
+struct HeadlessOptions;
+
+/// Runs the game headless under the protocol on stdin and stdout until "quit" or the end of input,
+/// honouring the run options' game, frame time, recording and final scene dump; returns the exit code
+/// (0 for a clean end, 2 when the game cannot start or a file cannot be written).
+int runControl(const HeadlessOptions& options);
+
+}  // namespace dw

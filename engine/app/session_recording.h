@@ -1,0 +1,101 @@
+#pragma once
+// Recording a session and playing it back exactly. A recording is JSON Lines:
+//   {"recording": "dogwork", "version": 1, "seed": 7, "screen": [1080, 1920], "level": 2, "scene": "",
+//    "store": {"LevelNum": 2}}                                   the header
+//   {"dt": 0.016666668, "p": [540, 960], "d": true, "k": ["P"], "h": ["P"], "s": [1080, 1920]}
+//                                                                one line a frame
+//   {"end": 1234}                                                the frame count, last
+// A frame line holds its frame time and only what changed since the frame before: "p" the pointer
+// position, "d" the pointer held, "k" the keys pressed in the frame (always written when not empty),
+// "h" the keys held, "s" the screen size. Input is taken as the game saw it at the end of each frame,
+// so playing the frames back through an input backend gives the game the same input frame by frame.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/input/input.h"
+
+namespace dw {
+
+class GameRuntime;
+
+/// What a session started from.
+struct RecordingHeader {
+  /// The format version this program writes and reads.
+  static constexpr int kVersion = 1;
+  int version = kVersion;
+  std::uint32_t seed = 0;
+  int screenWidth = 1080, screenHeight = 1920;
+  /// "LevelNum" stored before the main scene started, if it was asked for.
+  std::optional<int> level;
+  /// The level template opened by path, or "".
+  std::string scene;
+  /// The progress store's contents at the start.
+  std::vector<std::pair<std::string, int>> store;
+};
+
+/// One frame of a recording, as the game saw its input at the end of the frame.
+struct RecordedFrame {
+  float dt = 0;
+  Vec2 pointer{0};
+  bool down = false;
+  std::set<std::string> pressed, held;
+  int screenWidth = 0, screenHeight = 0;
+};
+
+/// Writes a recording frame by frame.
+class SessionRecorder {
+ public:
+  ~SessionRecorder();
+  /// Creates `file` and writes the header; false with `error` set when it cannot be written.
+  bool open(const std::filesystem::path& file, const RecordingHeader& header, std::string& error);
+  /// Writes the frame just run: its frame time, and the input and screen size it ended with.
+  void frame(float dt, const Input& input, int screenWidth, int screenHeight);
+  /// Writes the end line and closes the file (also done by the destructor).
+  void close();
+  bool isOpen() const { return file_ != nullptr; }
+
+  /// The header for a game runtime just made (its store's contents, the options' seed and screen).
+  static RecordingHeader headerFor(GameRuntime& game, std::uint32_t seed);
+
+ private:
+  std::FILE* file_ = nullptr;
+  std::uint64_t frames_ = 0;
+  RecordedFrame last_;
+  bool first_ = true;
+};
+
+/// A recording read back.
+struct Recording {
+  RecordingHeader header;
+  std::vector<RecordedFrame> frames;
+
+  /// Parses recording text; none (with `error` naming the line and what is wrong) for another format
+  /// version or a damaged or incomplete recording.
+  static std::optional<Recording> parse(const std::string& text, const std::string& source, std::string& error);
+  /// Reads and parses a file.
+  static std::optional<Recording> load(const std::filesystem::path& file, std::string& error);
+};
+
+/// Feeds the recorded input of one frame after another.
+class ReplayInput : public InputBackend {
+ public:
+  explicit ReplayInput(const Recording& recording) : recording_(recording) {}
+  /// The frame whose input the next poll feeds.
+  void setFrame(std::size_t index) { frame_ = index; }
+  void poll(Input& input, double time) override;
+
+ private:
+  const Recording& recording_;
+  std::size_t frame_ = 0;
+  bool down_ = false;
+  std::set<std::string> held_;
+};
+
+}  // namespace dw
