@@ -84,6 +84,8 @@ class Lane {
   }
 
   Seeded& random() { return random_; }
+  /// Saves the game began in this lane's runs.
+  int saves() const { return saves_; }
 
  private:
   // A partial event line as a kill in the middle of a write would leave it.
@@ -113,6 +115,7 @@ class Lane {
       if (std::regex_search(line, m, kSaving)) {
         if (!lastOfRun.count(m[1])) previousCommitted_[m[1]] = committed_.count(m[1]) ? committed_[m[1]] : "";
         lastOfRun[m[1]] = m[2];
+        ++saves_;
         committed_[m[1]] = m[2];
       }
     }
@@ -148,6 +151,7 @@ class Lane {
   TempDir dir_;
   Seeded random_;
   int runs_ = 0;
+  int saves_ = 0;
   std::map<std::string, std::string> committed_, previousCommitted_;
   std::vector<std::string> partials_;
 };
@@ -157,7 +161,7 @@ TEST(KilledRuns, ProgressAndTheAnalyticsLogSurviveSigkill) {
   const int lanes = static_cast<int>(knob("DOGWORK_KILL_LANES", 4));
   const std::vector<int> levels = levelNumbers();
   ASSERT_FALSE(levels.empty());
-  std::atomic<int> killed{0}, ended{0};
+  std::atomic<int> killed{0}, ended{0}, saves{0};
   std::vector<std::thread> threads;
     for (int i = 0; i < lanes; ++i) {
     threads.emplace_back([&, i] {
@@ -176,12 +180,14 @@ TEST(KilledRuns, ProgressAndTheAnalyticsLogSurviveSigkill) {
         if (::testing::Test::HasFatalFailure()) return;
       }
       killed += mine;
+      saves += lane.saves();
     });
   }
   for (auto& t : threads) t.join();
   EXPECT_GE(killed.load(), kills);
   RecordProperty("kills", killed.load());
-  std::printf("[ kills    ] %d runs killed, %d ran to their end, on %d data folders\n", killed.load(), ended.load(), lanes);
+  std::printf("[ kills    ] %d runs killed, %d ran to their end, %d saves begun, on %d data folders\n", killed.load(),
+              ended.load(), saves.load(), lanes);
 }
 
 }  // namespace
