@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <unordered_map>
 #include <cstring>
 #include <cstddef>
 #include <glm/gtc/matrix_transform.hpp>
@@ -35,7 +37,10 @@ struct DrawItem {
   const Mesh* mesh;
   const Material* material;
   const GameObject* object;
+  int slot;  // which part of its object this is (skinned renderers draw several)
   bool castShadows, receiveShadows;
+  bool stillCaster = false;   // its shadow comes from the kept map of casters that keep still
+  std::uint64_t casterHash = 0;
   InstanceData instance;  // placement and material values, as the instanced shaders read them
   Vec3 center, extents;   // world bounds
   float depth = 0;        // distance along the camera forward, for sorting
@@ -84,6 +89,58 @@ struct ParticleVertex {
 Vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
 std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(math::clamp01(v) * 255.0f + 0.5f); }
 
+std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
+  h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+  return h;
+}
+
+/// What a caster's shadow depends on: its mesh, the mesh's revision and its placement.
+std::uint64_t casterHash(const Mesh* mesh, const float (&model)[16]) {
+  std::uint64_t h = mix(reinterpret_cast<std::uintptr_t>(mesh), mesh->revision());
+  for (int i = 0; i < 16; i += 2) {
+    std::uint64_t pair = 0;
+    std::memcpy(&pair, &model[i], sizeof(pair));
+    h = mix(h, pair);
+  }
+  return h;
+}
+
+/// A caster counts as still after this many frames unchanged (and from the frame it appears).
+constexpr int kSettleFrames = 8;
+
+struct CasterState {
+  std::uint64_t hash = 0;
+  std::uint64_t lastFrame = 0;
+  int stillFrames = kSettleFrames;
+};
+
+/// A depth texture for a shadow map and the framebuffer that draws into it.
+struct ShadowMap {
+  unsigned fbo = 0, texture = 0;
+  int size = 0;
+  void resize(int side) {
+    if (texture) glDeleteTextures(1, &texture);
+    if (!fbo) glGenFramebuffers(1, &fbo);
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, side, side, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    // Linear filtering with depth comparison: one lookup gives a 2 x 2 blend of comparisons.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    size = side;
+  }
+  void abandon() { fbo = texture = 0; size = 0; }
+};
+
 InstanceData instanceFor(const Mat4& world, const Material& material, float rim) {
   InstanceData d;
   std::memcpy(d.model, glm::value_ptr(world), sizeof(d.model));
@@ -101,8 +158,12 @@ struct RenderSystem::Gpu {
   ShaderProgram depth, sky, outline;
   ShaderProgram particles[4];  // by ParticleLook
   unsigned emptyVao = 0, instanceVbo = 0;
-  unsigned shadowFbo = 0, shadowTexture = 0;
-  int shadowSize = 0;
+  // The still casters' map is kept between frames and redrawn only when they or the light's view
+  // change; the frame's map is a copy of it with the moving casters added.
+  ShadowMap stillShadows, frameShadows;
+  std::uint64_t stillSignature = 0;
+  std::unordered_map<std::uint64_t, CasterState> casters;
+  std::uint64_t frame = 0;
   unsigned maskFbo = 0, maskTexture = 0;
   int maskW = 0, maskH = 0;
   unsigned particleVao = 0, particleVbo = 0, particleIbo = 0;
@@ -111,7 +172,7 @@ struct RenderSystem::Gpu {
   Painter2D painter;
   std::vector<DrawItem> items;
   std::vector<InstanceData> instances;
-  std::vector<Batch> shadowBatches, batches;
+  std::vector<Batch> stillShadowBatches, movingShadowBatches, batches;
   std::vector<std::uint32_t> order;
   std::vector<ParticleVertex> particleVertices;
   std::vector<SkinnedMeshRenderer::Part> parts;
@@ -120,9 +181,12 @@ struct RenderSystem::Gpu {
     for (auto& p : surface) p.abandon();
     for (auto& p : particles) p.abandon();
     depth.abandon(); sky.abandon(); outline.abandon();
-    emptyVao = instanceVbo = shadowFbo = shadowTexture = maskFbo = maskTexture = 0;
+    emptyVao = instanceVbo = maskFbo = maskTexture = 0;
     particleVao = particleVbo = particleIbo = 0;
-    shadowSize = maskW = maskH = 0;
+    stillShadows.abandon();
+    frameShadows.abandon();
+    stillSignature = 0;
+    maskW = maskH = 0;
     particleQuads = 0;
   }
 };
@@ -205,13 +269,14 @@ void RenderSystem::render(Scene& scene, int width, int height, unsigned framebuf
   Light* light = nullptr;
   Bounds casterBounds;
   bool anyCaster = false;
-  auto addItem = [&](const Mesh* mesh, const Material* mat, const Mat4& world, const GameObject* obj, bool cast, bool receive) {
+  auto addItem = [&](const Mesh* mesh, const Material* mat, const Mat4& world, const GameObject* obj, int slot, bool cast,
+                     bool receive) {
     // World bounds of the mesh bounds: centre moved, extents through the absolute rotation-scale.
     const Bounds& b = mesh->bounds();
     const Vec3 c = Vec3(world * Vec4(b.center(), 1));
     const glm::mat3 m(world);
     const Vec3 e = glm::abs(m[0]) * b.extents().x + glm::abs(m[1]) * b.extents().y + glm::abs(m[2]) * b.extents().z;
-    g.items.push_back({mesh, mat, obj, cast, receive, instanceFor(world, *mat, mat->getFloat("rim", settings.rim)), c, e});
+    g.items.push_back({mesh, mat, obj, slot, cast, receive, false, 0, instanceFor(world, *mat, mat->getFloat("rim", settings.rim)), c, e});
     if (cast && !mat->isTransparent()) {
       if (!anyCaster) casterBounds.min = casterBounds.max = c;
       casterBounds.min = glm::min(casterBounds.min, c - e);
@@ -226,14 +291,16 @@ void RenderSystem::render(Scene& scene, int width, int height, unsigned framebuf
       if (!filter) continue;
       std::shared_ptr<Mesh> mesh = mr->morphed(filter->mesh());
       if (!mesh || mesh->triangles().empty()) continue;
-      addItem(mesh.get(), mr->sharedMaterial().get(), c->transform().localToWorld(), &c->gameObject(), mr->castShadows,
+      addItem(mesh.get(), mr->sharedMaterial().get(), c->transform().localToWorld(), &c->gameObject(), 0, mr->castShadows,
               mr->receiveShadows);
     } else if (auto* smr = dynamic_cast<SkinnedMeshRenderer*>(c)) {
       g.parts.clear();
       smr->collectParts(g.parts);
+      int slot = 0;
       for (auto& part : g.parts) {
+        ++slot;
         if (part.mesh->triangles().empty()) continue;
-        addItem(part.mesh.get(), smr->sharedMaterialAt(part.materialIndex).get(), part.world, &c->gameObject(),
+        addItem(part.mesh.get(), smr->sharedMaterialAt(part.materialIndex).get(), part.world, &c->gameObject(), slot,
                 smr->castShadows, smr->receiveShadows);
       }
     } else if (auto* cam = dynamic_cast<Camera*>(c)) {
@@ -264,6 +331,30 @@ void RenderSystem::render(Scene& scene, int width, int height, unsigned framebuf
   for (DrawItem& it : g.items) {
     const Shading sh = it.material->shading;
     it.program = sh == Shading::Unlit || sh == Shading::Additive ? kUnlit : shadows && it.receiveShadows ? kLitShadowed : kLit;
+  }
+  // Which casters kept still: a caster is still from the frame it appears until it moves, and again
+  // once it has not moved for a few frames.
+  ++g.frame;
+  if (shadows) {
+    for (DrawItem& it : g.items) {
+      if (!it.castShadows || it.material->isTransparent()) continue;
+      it.casterHash = casterHash(it.mesh, it.instance.model);
+      auto [entry, fresh] = g.casters.try_emplace(mix(reinterpret_cast<std::uintptr_t>(it.object), static_cast<std::uint64_t>(it.slot)));
+      CasterState& state = entry->second;
+      if (fresh || state.lastFrame + 1 < g.frame) {
+        state.stillFrames = kSettleFrames;
+      } else if (state.hash != it.casterHash) {
+        state.stillFrames = 0;
+      } else if (state.stillFrames < kSettleFrames) {
+        ++state.stillFrames;
+      }
+      state.hash = it.casterHash;
+      state.lastFrame = g.frame;
+      it.stillCaster = state.stillFrames >= kSettleFrames;
+    }
+    if (g.casters.size() > 2 * g.items.size() + 64) {
+      for (auto i = g.casters.begin(); i != g.casters.end();) i = i->second.lastFrame != g.frame ? g.casters.erase(i) : std::next(i);
+    }
   }
   auto blendOf = [](const Material& m) { return !m.isTransparent() ? kOpaque : m.shading == Shading::Additive ? kAdd : kAlpha; };
   // Runs of the sorted order that can share one instanced draw become batches; their records are
@@ -314,9 +405,10 @@ void RenderSystem::render(Scene& scene, int width, int height, unsigned framebuf
       const Vec3 lo = glm::max(casterBounds.min, focus - Vec3(reach)), hi = glm::min(casterBounds.max, focus + Vec3(reach));
       const bool overlap = glm::all(glm::lessThanEqual(lo, hi));
       const Vec3 boxMin = overlap ? lo : focus - Vec3(reach), boxMax = overlap ? hi : focus + Vec3(reach);
-      const Vec3 center = (boxMin + boxMax) * 0.5f;
+      // The light's view turns but never moves, and the map's edges snap to a coarse grid, so a camera
+      // that moves a little leaves the map (and the kept map of still casters) as it was.
       const Vec3 up = std::abs(lightDir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
-      const Mat4 lightView = glm::lookAtLH(center - lightDir, center, up);
+      const Mat4 lightView = glm::lookAtLH(Vec3(0), lightDir, up);
       // Fit the map to that box as the light sees it (a square around a sphere wastes half the texels);
       // its depth range reaches every caster, so things above the box still throw their shadow in.
       Vec3 mapMin(1e30f), mapMax(-1e30f), depthMin(1e30f), depthMax(-1e30f);
@@ -331,25 +423,53 @@ void RenderSystem::render(Scene& scene, int width, int height, unsigned framebuf
         depthMin = glm::min(depthMin, q);
         depthMax = glm::max(depthMax, q);
       }
-      const float nearZ = std::min(mapMin.z, depthMin.z) - 0.5f, farZ = mapMax.z + 0.5f;
-      lightViewProj = glm::orthoLH_NO(mapMin.x - 0.5f, mapMax.x + 0.5f, mapMin.y - 0.5f, mapMax.y + 0.5f, nearZ, farZ) * lightView;
+      const float step = std::max(0.5f, settings.shadowDistance / 16.0f);
+      auto below = [step](float v) { return std::floor(v / step) * step; };
+      auto above = [step](float v) { return std::ceil(v / step) * step; };
+      const float nearZ = below(std::min(mapMin.z, depthMin.z) - 0.5f), farZ = above(mapMax.z + 0.5f);
+      lightViewProj = glm::orthoLH_NO(below(mapMin.x - 0.5f), above(mapMax.x + 0.5f), below(mapMin.y - 0.5f),
+                                      above(mapMax.y + 0.5f), nearZ, farZ) *
+                      lightView;
     }
     const Frustum cameraFrustum(viewProj), lightFrustum(lightViewProj);
 
     // ---- instance records: shadow casters by mesh, opaque surfaces, blended surfaces, outline masks ----
     g.instances.clear();
-    g.order.clear();
+    g.stillShadowBatches.clear();
+    g.movingShadowBatches.clear();
+    bool redrawStill = false;
+    std::uint64_t stillSignature = 0;
     if (shadows) {
-      for (std::uint32_t i = 0; i < g.items.size(); ++i) {
-        const DrawItem& it = g.items[i];
-        if (it.castShadows && !it.material->isTransparent() && lightFrustum.mayContain(it.center, it.extents)) g.order.push_back(i);
+      auto casters = [&](bool still) {
+        g.order.clear();
+        for (std::uint32_t i = 0; i < g.items.size(); ++i) {
+          const DrawItem& it = g.items[i];
+          if (it.castShadows && !it.material->isTransparent() && it.stillCaster == still &&
+              lightFrustum.mayContain(it.center, it.extents))
+            g.order.push_back(i);
+        }
+        std::sort(g.order.begin(), g.order.end(), [&](std::uint32_t a, std::uint32_t b) {
+          const DrawItem &x = g.items[a], &y = g.items[b];
+          return x.mesh != y.mesh ? x.mesh < y.mesh : x.depth < y.depth;
+        });
+      };
+      // The kept map is redrawn only when the light's view, the map size or the set of still casters changes.
+      casters(true);
+      std::uint64_t sum = 0;
+      for (std::uint32_t i : g.order) sum += g.items[i].casterHash;
+      stillSignature = mix(mix(static_cast<std::uint64_t>(settings.shadowMapSize), g.order.size()), sum);
+      for (int c = 0; c < 4; ++c) {
+        for (int r = 0; r < 4; r += 2) {
+          std::uint64_t pair = 0;
+          std::memcpy(&pair, &lightViewProj[c][r], sizeof(pair));
+          stillSignature = mix(stillSignature, pair);
+        }
       }
-      std::sort(g.order.begin(), g.order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        const DrawItem &x = g.items[a], &y = g.items[b];
-        return x.mesh != y.mesh ? x.mesh < y.mesh : x.depth < y.depth;
-      });
+      redrawStill = stillSignature != g.stillSignature || g.stillShadows.size != settings.shadowMapSize;
+      if (redrawStill) batchRuns(g.stillShadowBatches, false);
+      casters(false);
+      batchRuns(g.movingShadowBatches, false);
     }
-    batchRuns(g.shadowBatches, false);
     // Opaque: grouped by queue, program and mesh, each group front to back; groups ordered by their
     // nearest member so near things still fill the depth buffer first.
     g.order.clear();
@@ -398,39 +518,41 @@ void RenderSystem::render(Scene& scene, int width, int height, unsigned framebuf
     }
 
     // ---- shadow map: an orthographic view from the light over what lies in front of the camera ----
+    unsigned shadowTexture = 0;
     if (shadows) {
-      if (g.shadowSize != settings.shadowMapSize) {
-        if (g.shadowTexture) glDeleteTextures(1, &g.shadowTexture);
-        if (!g.shadowFbo) glGenFramebuffers(1, &g.shadowFbo);
-        glGenTextures(1, &g.shadowTexture);
-        glBindTexture(GL_TEXTURE_2D, g.shadowTexture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, settings.shadowMapSize, settings.shadowMapSize, 0,
-                     GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, g.shadowTexture, 0);
-        const GLenum none = GL_NONE;
-        glDrawBuffers(1, &none);
-        glReadBuffer(GL_NONE);
-        g.shadowSize = settings.shadowMapSize;
-      }
-      glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
-      glViewport(0, 0, g.shadowSize, g.shadowSize);
-      glClear(GL_DEPTH_BUFFER_BIT);
+      glActiveTexture(GL_TEXTURE1);
+      glBindTexture(GL_TEXTURE_2D, 0);  // never sample a map while drawing into it
+      glActiveTexture(GL_TEXTURE0);
+      const int side = settings.shadowMapSize;
+      if (g.stillShadows.size != side) g.stillShadows.resize(side);
+      glViewport(0, 0, side, side);
       glEnable(GL_DEPTH_TEST);
       glDepthFunc(GL_LEQUAL);
+      glDepthMask(GL_TRUE);
       glDisable(GL_CULL_FACE);
       glDisable(GL_BLEND);
       glEnable(GL_POLYGON_OFFSET_FILL);
       glPolygonOffset(1.5f, 3.0f);
       g.depth.use();
       g.depth.set("uViewProjection", lightViewProj);
-      for (const Batch& b : g.shadowBatches) drawBatch(b, true);
+      if (redrawStill) {
+        glBindFramebuffer(GL_FRAMEBUFFER, g.stillShadows.fbo);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        for (const Batch& b : g.stillShadowBatches) drawBatch(b, true);
+        g.stillSignature = stillSignature;
+        ++stats_.shadowRedraws;
+      }
+      shadowTexture = g.stillShadows.texture;
+      if (!g.movingShadowBatches.empty()) {
+        // The frame's map: the kept one copied, the moving casters drawn over it.
+        if (g.frameShadows.size != side) g.frameShadows.resize(side);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, g.stillShadows.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.frameShadows.fbo);
+        glBlitFramebuffer(0, 0, side, side, 0, 0, side, side, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, g.frameShadows.fbo);
+        for (const Batch& b : g.movingShadowBatches) drawBatch(b, true);
+        shadowTexture = g.frameShadows.texture;
+      }
       glDisable(GL_POLYGON_OFFSET_FILL);
       glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
       glViewport(0, 0, width, height);
@@ -462,11 +584,10 @@ void RenderSystem::render(Scene& scene, int width, int height, unsigned framebuf
       if (i != kLitShadowed) continue;
       p.set("uLightViewProjection", lightViewProj);
       p.set("uShadowStrength", shadows ? light->shadowStrength : 0.0f);
-      p.set("uShadowTexel", 1.0f / static_cast<float>(std::max(1, g.shadowSize)));
       p.set("uShadowMap", 1);
     }
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadows ? g.shadowTexture : 0);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);

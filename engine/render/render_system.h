@@ -37,6 +37,8 @@ struct RenderStats {
   int drawCalls = 0;
   int triangles = 0;
   int particles = 0;
+  /// Times the kept shadow map of still casters was drawn again this frame (0 when it was reused).
+  int shadowRedraws = 0;
   /// Our own CPU time for the frame in milliseconds (the driver's queued work not included).
   double cpuMilliseconds = 0.0;
 };

@@ -83,20 +83,14 @@ uniform vec3 uFogColor;
 precision highp sampler2DShadow;
 in vec3 vShadow;
 uniform sampler2DShadow uShadowMap;
-uniform float uShadowTexel;
 uniform float uShadowStrength;
 float sunlight() {
-  float d = vShadow.z - 0.0025;
-  float t = uShadowTexel * 1.25;
-  // Four bilinear comparison taps: a soft 4x4 texel edge.
-  float s = texture(uShadowMap, vec3(vShadow.xy + vec2(-t, -t), d))
-          + texture(uShadowMap, vec3(vShadow.xy + vec2( t, -t), d))
-          + texture(uShadowMap, vec3(vShadow.xy + vec2(-t,  t), d))
-          + texture(uShadowMap, vec3(vShadow.xy + vec2( t,  t), d));
+  // One linear comparison lookup: the sampler blends the four nearest texels' tests (a soft edge).
+  float s = texture(uShadowMap, vec3(vShadow.xy, vShadow.z - 0.0025));
   // Outside the map (or beyond its far side) nothing casts.
   vec2 inside = step(vec2(0.0), vShadow.xy) * step(vShadow.xy, vec2(1.0));
   float covered = inside.x * inside.y * step(vShadow.z, 0.9999);
-  return mix(1.0, s * 0.25, covered);
+  return mix(1.0, s, covered);
 }
 #endif
 out vec4 fragColor;
