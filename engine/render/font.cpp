@@ -1,5 +1,7 @@
 #include "engine/render/font.h"
 
+#include <algorithm>
+#include <climits>
 #include <fstream>
 #include <iterator>
 
@@ -21,13 +23,20 @@ constexpr Range kRanges[] = {{32, 95}, {160, 96}, {256, 128}, {0x2010, 24}};
 constexpr int kBakeSizes[] = {16, 24, 32, 48, 64, 96};
 }  // namespace
 
+// Glyphs are drawn into the atlas the first time they are asked for, so a new text size costs only
+// the characters on screen, not the whole character set.
 struct Font::Atlas {
   int size = 0;
   int side = 0;
   std::vector<std::uint8_t> pixels;
+  stbtt_pack_context pack{};
   std::vector<std::vector<stbtt_packedchar>> chars;
+  std::vector<std::vector<bool>> baked;
+  // Rows drawn since the last upload.
+  int dirtyTop = INT_MAX, dirtyBottom = 0;
   unsigned texture = 0;
   std::uint64_t context = 0;
+  ~Atlas() { stbtt_PackEnd(&pack); }
 };
 
 std::shared_ptr<Font> Font::load(const std::string& path) {
@@ -94,18 +103,28 @@ Font::Atlas& Font::atlas(int bakeSize) {
   slot = std::make_unique<Atlas>();
   Atlas& a = *slot;
   a.size = bakeSize;
+  // Room for every character of the ranges at this size.
   a.side = bakeSize <= 24 ? 512 : bakeSize <= 48 ? 1024 : 2048;
   a.pixels.assign(static_cast<std::size_t>(a.side) * static_cast<std::size_t>(a.side), 0);
-  stbtt_pack_context pack;
-  stbtt_PackBegin(&pack, a.pixels.data(), a.side, a.side, 0, 1, nullptr);
-  stbtt_PackSetOversampling(&pack, 1, 1);
+  stbtt_PackBegin(&a.pack, a.pixels.data(), a.side, a.side, 0, 1, nullptr);
+  stbtt_PackSetOversampling(&a.pack, 1, 1);
   for (const Range& r : kRanges) {
     a.chars.emplace_back(static_cast<std::size_t>(r.count));
-    stbtt_PackFontRange(&pack, data_.data(), 0, static_cast<float>(bakeSize), static_cast<int>(r.first), r.count,
-                        a.chars.back().data());
+    a.baked.emplace_back(static_cast<std::size_t>(r.count), false);
   }
-  stbtt_PackEnd(&pack);
   return a;
+}
+
+void Font::bakeGlyph(Atlas& a, std::size_t range, std::size_t index) {
+  stbtt_packedchar& pc = a.chars[range][index];
+  if (!a.baked[range][index]) {
+    a.baked[range][index] = true;
+    const int cp = static_cast<int>(kRanges[range].first) + static_cast<int>(index);
+    if (stbtt_PackFontRange(&a.pack, data_.data(), 0, static_cast<float>(a.size), cp, 1, &pc)) {
+      a.dirtyTop = std::min(a.dirtyTop, static_cast<int>(pc.y0));
+      a.dirtyBottom = std::max(a.dirtyBottom, static_cast<int>(pc.y1));
+    }
+  }
 }
 
 GlyphQuad Font::glyph(char32_t cp, float pixelSize) {
@@ -116,6 +135,7 @@ GlyphQuad Font::glyph(char32_t cp, float pixelSize) {
     for (std::size_t r = 0; r < std::size(kRanges); ++r) {
       const Range& range = kRanges[r];
       if (cp < range.first || cp >= range.first + static_cast<char32_t>(range.count)) continue;
+      bakeGlyph(a, r, cp - range.first);
       const stbtt_packedchar& pc = a.chars[r][cp - range.first];
       const float inv = 1.0f / static_cast<float>(a.side);
       // stb's y runs down from the baseline; ours runs up.
@@ -146,6 +166,14 @@ unsigned Font::texture(float pixelSize) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     a.context = glContextGeneration();
+    a.dirtyTop = INT_MAX;
+  } else if (a.dirtyTop < a.dirtyBottom) {
+    glBindTexture(GL_TEXTURE_2D, a.texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, a.dirtyTop, a.side, a.dirtyBottom - a.dirtyTop, GL_RED, GL_UNSIGNED_BYTE,
+                    a.pixels.data() + static_cast<std::size_t>(a.dirtyTop) * static_cast<std::size_t>(a.side));
+    a.dirtyTop = INT_MAX;
+    a.dirtyBottom = 0;
   }
   return a.texture;
 }

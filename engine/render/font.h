@@ -1,5 +1,5 @@
 #pragma once
-// Font: glyph atlases of one TrueType font (stb_truetype), baked per pixel size on first use.
+// Font: glyph atlases of one TrueType font (stb_truetype), one per pixel size, glyphs drawn on first use.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -44,6 +44,8 @@ class Font {
  private:
   struct Atlas;
   Atlas& atlas(int bakeSize);
+  /// Draws glyph `index` of range `range` into the atlas unless it is there already.
+  void bakeGlyph(Atlas& a, std::size_t range, std::size_t index);
   std::vector<std::uint8_t> data_;
   std::map<int, std::unique_ptr<Atlas>> atlases_;
   float ascent_ = 0.8f, descent_ = 0.2f;
