@@ -5,6 +5,7 @@
 #include "game/input/register_input.h"
 #include "game/levels/register_levels.h"
 #include "game/props/register_props.h"
+#include "game/sound/register_sound.h"
 #include "game/util/register_util.h"
 
 namespace dw {
@@ -15,6 +16,7 @@ void registerGameTypes(TypeRegistry& registry) {
   registerUtilTypes(registry);
   registerPropsTypes(registry);
   registerLevelTypes(registry);
+  registerSoundTypes(registry);
 }
 
 }  // namespace dw

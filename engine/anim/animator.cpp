@@ -104,8 +104,10 @@ Animator::ParameterValue* Animator::slot(std::int32_t id, unsigned types, const 
 
 void Animator::setBool(std::int32_t id, bool value) {
   if (auto* v = slot(id, kBool, "setBool")) {
+    const bool raised = value && v->number == 0.0f;
     v->number = value ? 1.0f : 0.0f;
     mirrorsDirty_ = true;
+    if (raised) parameterRaised.invoke(*this, id);
   }
 }
 
@@ -153,8 +155,10 @@ int Animator::getInteger(std::int32_t id) const {
 
 void Animator::setTrigger(std::int32_t id) {
   if (auto* v = slot(id, kTrigger, "setTrigger")) {
+    const bool raised = v->number == 0.0f;
     v->number = 1.0f;
     mirrorsDirty_ = true;
+    if (raised) parameterRaised.invoke(*this, id);
   }
 }
 
@@ -484,6 +488,7 @@ void Animator::advance(float deltaTime) {
   // Events call methods of this object's components, in the order their times were passed.
   for (const AnimationEvent* e : events) {
     if (isDestroyed()) return;
+    eventPassed.invoke(*this, e->method);
     bool handled = false;
     const auto components = gameObject().components();
     for (const auto& c : components) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/anim/animator_controller.h"
+#include "engine/core/action.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/scene/component.h"
@@ -32,6 +33,11 @@ class Animator : public Component {
   /// Read-only mirrors for scene dumps: the current state and "name=value" of every parameter.
   std::string state;
   std::vector<std::string> parameters;
+
+  /// Observers of every animator: a bool parameter turned on or a trigger set (with the parameter's id),
+  /// and an animation event passed (with its method name). For listeners such as sound cues.
+  inline static Action<Animator&, std::int32_t> parameterRaised;
+  inline static Action<Animator&, const std::string&> eventPassed;
 
   /// The id of a parameter name, stable across runs (compute it once, use it every frame).
   static std::int32_t idOf(std::string_view name) { return parameterId(name); }

@@ -3,6 +3,9 @@
 #include <set>
 
 #include "engine/analytics/analytics.h"
+#include "engine/audio/audio_system.h"
+#include "engine/audio/sound_bank.h"
+#include "engine/audio/sound_recipe.h"
 #include "engine/anim/animation_loader.h"
 #include "engine/anim/animation_system.h"
 #include "engine/core/reflect.h"
@@ -67,6 +70,11 @@ void addAssetValidators(TemplateLibrary& library) {
     parseAnimatorController(text, file, errors);
     return errors;
   });
+  library.registerFolderValidator("sound", [](const std::string& file, const std::string& text) {
+    std::vector<std::string> errors;
+    if (file.size() >= 5 && file.compare(file.size() - 5, 5, ".json") == 0) parseSoundBook(text, file, errors);
+    return errors;
+  });
 }
 
 std::unique_ptr<GameRuntime> makeGameRuntime(const GameOptions& options) {
@@ -104,6 +112,7 @@ std::unique_ptr<GameRuntime> makeGameRuntime(const GameOptions& options) {
   rt.add<Tweens>(Phase::Tweens);
   rt.add<AnimationSystem>(Phase::Animation);
   rt.add<RenderSystem>(Phase::Draw);
+  rt.add<AudioSystem>(Phase::Service, fs, options.audio, options.mute);
   TemplateLibrary& library = rt.add<TemplateLibrary>(Phase::Service);
   library.setAssetsRoot(fs.assetsRoot());
   addAssetValidators(library);

@@ -39,6 +39,10 @@ struct GameOptions {
   void (*registerGameTypes)(TypeRegistry&) = nullptr;
   /// Runs the drawing subsystems (a window or screenshots).
   bool drawing = false;
+  /// Opens the system's sound output (a window); otherwise sound plays silently and is only logged.
+  bool audio = false;
+  /// Starts with sound and music off for this run (the stored choice is left as it is).
+  bool mute = false;
 };
 
 class GameRuntime {

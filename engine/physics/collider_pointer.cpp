@@ -33,6 +33,7 @@ void ColliderPointer::run(Runtime& runtime) {
         GameObject& target = hit.gameObject();
         pressed_.reset(&target);
         sendTo(target, [](Component& c) { c.onPointerDownObject(); });
+        if (GameObject* still = pressed_.get()) objectPressed.invoke(*still);
       }
     }
     // A tap (press and release in one frame) releases next frame.

@@ -31,6 +31,7 @@ void ParticleSystem::play() {
   cycleTime_ = 0.0f;
   emitDebt_ = 0.0f;
   if (burst > 0) emit(burst);
+  started.invoke(*this);
 }
 
 void ParticleSystem::stop() { playing_ = false; }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/action.h"
 #include "engine/core/math.h"
 #include "engine/scene/component.h"
 
@@ -64,6 +65,9 @@ class ParticleSystem : public Component {
     Color startColor{};
     float size = 0, startSize = 0, rotation = 0, age = 0, life = 1;
   };
+
+  /// Observer of every particle system: one started playing (for listeners such as sound cues).
+  inline static Action<ParticleSystem&> started;
 
   /// Starts (or restarts) emitting.
   void play();

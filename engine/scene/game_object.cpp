@@ -17,6 +17,7 @@ void GameObject::setActive(bool active) {
   if (!inScene_) return;
   const bool parentActive = parent_ ? parent_->activeInHierarchy_ : true;
   refreshActive(parentActive);
+  if (!activeSwitched.empty()) activeSwitched.invoke(*this, active);
 }
 
 void GameObject::refreshActive(bool parentActive) {

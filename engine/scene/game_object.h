@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/action.h"
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
 #include "engine/scene/component.h"
@@ -32,6 +33,9 @@ class GameObject : public Object {
   bool activeSelf() const { return activeSelf_; }
   /// Active, and so are all ancestors.
   bool activeInHierarchy() const { return activeInHierarchy_; }
+  /// Observer of every object in a scene whose own active flag was switched (with the new flag), after
+  /// the switch took effect; for listeners such as sound cues.
+  inline static Action<GameObject&, bool> activeSwitched;
   /// Switches the own flag; objects entering or leaving the active hierarchy get their callbacks.
   void setActive(bool active);
 

@@ -5,6 +5,7 @@ namespace dw {
 void Button::click() {
   onClick.invoke();
   clicked.invoke();
+  if (!isDestroyed()) anyClicked.invoke(*this);
 }
 
 }  // namespace dw

@@ -16,6 +16,9 @@ class Button : public Component {
   /// Code listeners, called on click after the bindings: clicked.add(this, &Foo::OnTap).
   Action<> clicked;
 
+  /// Observer of every button: one was clicked (after its own listeners; for sound cues and the like).
+  inline static Action<Button&> anyClicked;
+
   /// Runs the click (what the event system does on a completed press).
   void click();
   /// True while a press that began on this button is held.

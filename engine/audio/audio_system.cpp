@@ -1,0 +1,144 @@
+#include "engine/audio/audio_system.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "engine/audio/audio_device.h"
+#include "engine/audio/synth.h"
+#include "engine/core/log.h"
+#include "engine/platform/files.h"
+#include "engine/core/screen.h"
+#include "engine/render/camera.h"
+
+namespace dw {
+
+namespace {
+constexpr std::size_t kLogLimit = 4096;
+}
+
+AudioSystem::AudioSystem(Files& files, bool openDevice, bool startMuted)
+    : mixer_(kAudioSampleRate), startMuted_(startMuted) {
+  mixer_.setMuted(startMuted);
+  if (auto text = files.readAssetText(SoundBank::kRecipesPath)) {
+    bank_.setBook(parseSoundBook(*text, SoundBank::kRecipesPath, recipeErrors_));
+    for (const auto& e : recipeErrors_) log::warn("{}", e);
+  } else {
+    log::warn("sound: {} is missing; the game is silent", SoundBank::kRecipesPath);
+  }
+  if (openDevice) {
+    device_ = std::make_unique<AudioDevice>(mixer_, kAudioSampleRate);
+    if (device_->isOpen()) {
+      bank_.renderAll();  // at start-up, so no frame ever waits for the synthesiser
+    } else {
+      device_.reset();
+    }
+  }
+  if (!device_) {
+    const auto path = files.dataPath("sound_log.jsonl");
+    if (files.createDirectories(path.parent_path())) logFile_ = files.openAppend(path);
+  }
+}
+
+AudioSystem::~AudioSystem() {
+  device_.reset();  // the callback thread stops before the mixer and the samples go
+}
+
+bool AudioSystem::hasDevice() const { return device_ != nullptr; }
+
+float AudioSystem::jitter(float amount) {
+  random_ ^= random_ << 13;
+  random_ ^= random_ >> 17;
+  random_ ^= random_ << 5;
+  const float u = static_cast<float>(random_ & 0xffffffu) / 16777215.0f;  // [0, 1]
+  return 1.0f + amount * (2.0f * u - 1.0f);
+}
+
+bool AudioSystem::play(std::string_view sound, float volume, float pan, std::string_view source) {
+  const SoundRecipe* r = bank_.recipe(sound);
+  if (!r) {
+    log::warn("sound: no sound named \"{}\"", sound);
+    return false;
+  }
+  const float gain = std::clamp(volume, 0.0f, 2.0f) * r->volume;
+  record({0, std::string(sound), std::string(source), gain, pan, "effect", muted()});
+  if (!device_) return true;
+  const std::vector<float>* pcm = bank_.samples(sound);
+  VoiceRequest req;
+  req.samples = pcm->data();
+  req.length = pcm->size();
+  req.gain = gain;
+  req.pan = pan;
+  req.pitch = jitter(r->pitchJitter);
+  req.loop = r->loop;
+  req.soundId = bank_.idOf(sound);
+  mixer_.play(req);
+  return true;
+}
+
+float AudioSystem::panOfScreenX(float x, float width) {
+  if (!(width > 0) || !std::isfinite(x)) return 0.0f;
+  // Edges of the screen sit well inside the stereo field: a portrait screen is narrow.
+  return std::clamp((x / width) * 2.0f - 1.0f, -1.0f, 1.0f) * 0.7f;
+}
+
+bool AudioSystem::playAt(std::string_view sound, Vec3 world, float volume, std::string_view source) {
+  float pan = 0.0f;
+  if (Runtime::hasCurrent()) {
+    if (Camera* cam = Camera::main()) {
+      const Vec3 screen = cam->worldToScreen(world);
+      if (screen.z > 0) pan = panOfScreenX(screen.x, screen::width());
+    }
+  }
+  return play(sound, volume, pan, source);
+}
+
+void AudioSystem::stop(std::string_view sound) {
+  if (device_ && bank_.recipe(sound)) mixer_.stopSound(bank_.idOf(sound));
+}
+
+bool AudioSystem::playMusic(std::string_view sound, float fadeSeconds, std::string_view source) {
+  if (music_ == sound) return true;
+  const SoundRecipe* r = bank_.recipe(sound);
+  if (!r) {
+    log::warn("sound: no music named \"{}\"", sound);
+    return false;
+  }
+  music_ = std::string(sound);
+  record({0, music_, std::string(source), r->volume, 0, "music", muted()});
+  if (!device_) return true;
+  const std::vector<float>* pcm = bank_.samples(sound);
+  mixer_.playMusic(pcm->data(), pcm->size(), r->volume, fadeSeconds);
+  return true;
+}
+
+void AudioSystem::stopMusic(float fadeSeconds, std::string_view source) {
+  if (music_.empty()) return;
+  music_.clear();
+  record({0, "", std::string(source), 0, 0, "music-stop", muted()});
+  if (device_) mixer_.stopMusic(fadeSeconds);
+}
+
+void AudioSystem::setMuted(bool muted) { mixer_.setMuted(muted); }
+
+std::vector<std::string> AudioSystem::playedSounds() const {
+  std::vector<std::string> names;
+  for (const auto& r : log_)
+    if (r.kind == "effect") names.push_back(r.sound);
+  return names;
+}
+
+void AudioSystem::record(PlayRecord r) {
+  r.time = Runtime::hasCurrent() ? Runtime::current().time().time : 0.0;
+  if (logFile_.isOpen()) {
+    nlohmann::json line = {{"time", r.time}, {"kind", r.kind},     {"sound", r.sound}, {"source", r.source},
+                           {"volume", r.volume}, {"pan", r.pan}, {"muted", r.muted}};
+    logFile_.append(line.dump() + "\n");
+  }
+  if (log_.size() >= kLogLimit) log_.erase(log_.begin(), log_.begin() + kLogLimit / 2);
+  log_.push_back(std::move(r));
+}
+
+}  // namespace dw

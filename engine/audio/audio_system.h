@@ -1,0 +1,94 @@
+#pragma once
+// AudioSystem: the game's sound. Game code asks it to play named sounds (recipes of the sounds file),
+// placed in stereo by the screen position of what makes them, and to switch the music loop. A frame
+// only queues work for the mixer; the device's callback thread mixes. Without a device (headless runs,
+// CI, a machine without sound) it plays silently, renders nothing, and still logs every request; in
+// that case the log is also written to "sound_log.jsonl" in the data folder, one JSON object a line.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/audio/mixer.h"
+#include "engine/audio/sound_bank.h"
+#include "engine/core/math.h"
+#include "engine/platform/append_file.h"
+#include "engine/scene/runtime.h"
+
+namespace dw {
+
+class AudioDevice;
+class Files;
+
+/// One request the audio system took, in the order taken.
+struct PlayRecord {
+  /// Seconds of game time.
+  double time = 0;
+  /// The sound's name ("" when music stops).
+  std::string sound;
+  /// What asked for it (a cue's name, an object's name), for reading logs.
+  std::string source;
+  float volume = 0;
+  float pan = 0;
+  /// "effect", "music" or "music-stop".
+  std::string kind;
+  /// Sound was switched off when it was asked for.
+  bool muted = false;
+};
+
+class AudioSystem : public Subsystem {
+ public:
+  /// Loads the recipes through `files`; with `openDevice`, opens the system's output and renders every sound.
+  AudioSystem(Files& files, bool openDevice, bool startMuted = false);
+  ~AudioSystem() override;
+
+  /// True when sound reaches a device.
+  bool hasDevice() const;
+  /// Plays `sound` at `volume` (times the recipe's) and `pan` (-1 left .. 1 right); false for an unknown sound.
+  bool play(std::string_view sound, float volume = 1.0f, float pan = 0.0f, std::string_view source = {});
+  /// Plays `sound` panned by where `world` appears on the main camera's screen (centre without a camera).
+  bool playAt(std::string_view sound, Vec3 world, float volume = 1.0f, std::string_view source = {});
+  /// Stops every voice of `sound` (for looped sounds such as an engine hum).
+  void stop(std::string_view sound);
+  /// Cross-fades to the looped music `sound` over `fadeSeconds`; asking for the music already playing does nothing.
+  bool playMusic(std::string_view sound, float fadeSeconds = 1.0f, std::string_view source = {});
+  /// Fades the music out.
+  void stopMusic(float fadeSeconds = 1.0f, std::string_view source = {});
+  /// The music playing ("" for none).
+  const std::string& music() const { return music_; }
+
+  /// Switches all sound and music off or on.
+  void setMuted(bool muted);
+  bool muted() const { return mixer_.muted(); }
+  /// The mute state asked for at start-up (the command line's --mute).
+  bool startMuted() const { return startMuted_; }
+
+  /// Requests taken so far (the last few thousand).
+  const std::vector<PlayRecord>& log() const { return log_; }
+  /// Names of the effects logged, in order (for tests).
+  std::vector<std::string> playedSounds() const;
+  SoundBank& bank() { return bank_; }
+  Mixer& mixer() { return mixer_; }
+  /// Problems of the recipes file when it was loaded.
+  const std::vector<std::string>& recipeErrors() const { return recipeErrors_; }
+
+  /// Pan in [-1, 1] of a screen x coordinate on a screen `width` pixels wide.
+  static float panOfScreenX(float x, float width);
+
+ private:
+  void record(PlayRecord record);
+  float jitter(float amount);
+
+  SoundBank bank_;
+  Mixer mixer_;
+  std::unique_ptr<AudioDevice> device_;
+  std::vector<std::string> recipeErrors_;
+  std::vector<PlayRecord> log_;
+  AppendFile logFile_;
+  std::string music_;
+  bool startMuted_ = false;
+  std::uint32_t random_ = 0x9e3779b9u;  // its own numbers: playing a sound never shifts the game's
+};
+
+}  // namespace dw

@@ -1,0 +1,26 @@
+#include "game/sound/mute_button.h"
+
+#include "engine/ui/text.h"
+#include "game/sound/sound_director.h"
+
+namespace dw {
+
+void MuteButton::start() {
+  if (SoundDirector* d = SoundDirector::Instance()) d->muteChanged.add(this, &MuteButton::refresh);
+  refresh();
+}
+
+void MuteButton::onDestroy() {
+  if (SoundDirector* d = SoundDirector::Instance()) d->muteChanged.remove(this, &MuteButton::refresh);
+}
+
+void MuteButton::Toggle() {
+  if (SoundDirector* d = SoundDirector::Instance()) d->ToggleMute();
+}
+
+void MuteButton::refresh() {
+  const SoundDirector* d = SoundDirector::Instance();
+  if (Text* t = label.get()) t->text = d && d->muted() ? "Muted" : "Sound";
+}
+
+}  // namespace dw
