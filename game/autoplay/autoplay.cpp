@@ -1,6 +1,7 @@
 #include "game/autoplay/autoplay.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <fmt/format.h>
 #include <memory>
 
@@ -57,7 +58,8 @@ class Session {
     if (cooldown_ > 0) --cooldown_;
 
     if (row.level == "Level13" && all_) return dogChoice();
-    if (context_.shown("winnerPanel")) {
+    const LevelBot::Outcome outcome = bot_ ? bot_->outcome(context_) : LevelBot::panelOutcome(context_);
+    if (outcome == LevelBot::Outcome::Won) {
       if (!row.won) {
         row.won = true;
         row.gameTime = context_.time() - rowStart_;
@@ -67,7 +69,7 @@ class Session {
       if (!all_) return finish(true);
       return tapOnce("nextBtn");
     }
-    if (context_.shown("losePanel")) {
+    if (outcome == LevelBot::Outcome::Lost) {
       if (!lost_) {
         lost_ = true;
         if (row.tries >= options_.maxTries) {
@@ -107,6 +109,11 @@ class Session {
       ++report_.levels[row_].tries;
       return;
     }
+    // The dog choice is passed once a level follows it.
+    if (!report_.levels.empty() && report_.levels[row_].level == "Level13") {
+      report_.levels[row_].won = true;
+      report_.levels[row_].gameTime = context_.time() - rowStart_;
+    }
     LevelResult row;
     row.level = name;
     row.tries = 1;
@@ -135,10 +142,6 @@ class Session {
 
   bool finish(bool ok) {
     report_.ok = ok;
-    if (ok && all_) {
-      // The dog choice the run ends on counts as a level only while it is being played.
-      report_.levels.erase(report_.levels.begin());
-    }
     return false;
   }
 
@@ -156,12 +159,24 @@ class Session {
   bool k9Done_ = false, serviceDone_ = false;
 };
 
+// "Level8" -> "service 2", as a player knows the levels.
+std::string describe(const std::string& level) {
+  if (level == "Level13") return "dog choice";
+  if (level.rfind("Level", 0) == 0) {
+    const int n = std::atoi(level.c_str() + 5);
+    if (n >= 1 && n <= 6) return fmt::format("police dog {}", n);
+    if (n >= 7 && n <= 12) return fmt::format("service dog {}", n - 6);
+  }
+  return level;
+}
+
 }  // namespace
 
 std::string AutoplayReport::table() const {
-  std::string out = fmt::format("{:<10} {:<7} {:>9} {:>6}\n", "level", "result", "game s", "tries");
+  std::string out = fmt::format("{:<10} {:<14} {:<7} {:>9} {:>6}\n", "level", "", "result", "game s", "tries");
   for (const LevelResult& r : levels) {
-    out += fmt::format("{:<10} {:<7} {:>9.2f} {:>6}\n", r.level, r.won ? "won" : "stuck", r.gameTime, r.tries);
+    out += fmt::format("{:<10} {:<14} {:<7} {:>9.2f} {:>6}\n", r.level, describe(r.level), r.won ? "won" : "stuck",
+                       r.gameTime, r.tries);
     if (!r.stuck.empty()) out += fmt::format("  stuck: {}\n", r.stuck);
   }
   return out;

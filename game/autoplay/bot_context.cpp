@@ -69,8 +69,23 @@ bool BotContext::tap(std::string_view name) {
   return true;
 }
 
+LevelBot::Outcome LevelBot::panelOutcome(const BotContext& context) {
+  if (context.shown("winnerPanel")) return Outcome::Won;
+  if (context.shown("losePanel")) return Outcome::Lost;
+  return Outcome::Playing;
+}
+
 void BotContext::press(Vec2 pixel) { act(ScriptAction::Kind::Press, pixel); }
 void BotContext::move(Vec2 pixel) { act(ScriptAction::Kind::Move, pixel); }
 void BotContext::release(Vec2 pixel) { act(ScriptAction::Kind::Release, pixel); }
+
+void BotContext::drag(Vec2 from, Vec2 to, double seconds) {
+  LiveAction a;
+  a.kind = ScriptAction::Kind::Drag;
+  a.pixel = screen::clamp(from);
+  a.to = screen::clamp(to);
+  a.seconds = seconds;
+  hands_.queue(a);
+}
 
 }  // namespace dw

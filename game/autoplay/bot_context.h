@@ -51,6 +51,8 @@ class BotContext {
   void press(Vec2 pixel);
   void move(Vec2 pixel);
   void release(Vec2 pixel);
+  /// Presses at `from`, moves to `to` over `seconds` and releases in the frame after (a swipe).
+  void drag(Vec2 from, Vec2 to, double seconds);
   /// True while an earlier tap has not released yet.
   bool busy() const { return hands_.busy(); }
   /// The pointer is held.
@@ -67,7 +69,14 @@ class BotContext {
 /// A bot for one level: called every frame from the level's start tap until a result panel shows.
 class LevelBot {
  public:
+  /// How the attempt stands, as the screen shows it.
+  enum class Outcome { Playing, Won, Lost };
+
   virtual ~LevelBot() = default;
+  /// The winner panel or the lose panel, unless the level shows its result its own way.
+  virtual Outcome outcome(const BotContext& context) const { return panelOutcome(context); }
+  /// The result as the winner and lose panels show it.
+  static Outcome panelOutcome(const BotContext& context);
   /// Looks and acts for this frame.
   virtual void play(BotContext& context) = 0;
   /// What the bot was doing last, for a report when it gets stuck.
