@@ -11,6 +11,9 @@ namespace dw {
 
 namespace {
 bool hasDisplay() {
+#ifdef __EMSCRIPTEN__
+  return true;  // the page's canvas
+#endif
   const char* driver = std::getenv("SDL_VIDEODRIVER");
   if (driver && *driver) return std::string(driver) != "offscreen" && std::string(driver) != "dummy";
   const char* x = std::getenv("DISPLAY");
@@ -51,6 +54,10 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
   Uint32 flags = SDL_WINDOW_OPENGL;
   if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+#ifdef __EMSCRIPTEN__
+  flags |= SDL_WINDOW_ALLOW_HIGHDPI;  // the canvas at the device's pixel ratio; the page sets the size
+  flags &= ~static_cast<Uint32>(SDL_WINDOW_RESIZABLE);
+#endif
   std::unique_ptr<Window> w(new Window());
   w->offscreen_ = offscreen;
   w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -97,10 +104,33 @@ bool Window::pumpEvents(SdlInput* input) {
         default: break;
       }
     }
-    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE) quit_ = true;
+#ifndef __EMSCRIPTEN__
+    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE) quit_ = true;  // a page is closed by its tab
+#endif
+    scaleMouseToPixels(e);
     if (input) input->handleEvent(e, width_, height_);
   }
   return !quit_;
+}
+
+void Window::scaleMouseToPixels(SDL_Event& e) const {
+  // Mouse events come in window units; on a high-density screen the drawable has more pixels.
+  int windowWidth = 0, windowHeight = 0;
+  SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+  if (windowWidth <= 0 || windowHeight <= 0 || (windowWidth == width_ && windowHeight == height_)) return;
+  const double sx = static_cast<double>(width_) / windowWidth, sy = static_cast<double>(height_) / windowHeight;
+  if (e.type == SDL_MOUSEMOTION) {
+    e.motion.x = static_cast<Sint32>(e.motion.x * sx);
+    e.motion.y = static_cast<Sint32>(e.motion.y * sy);
+  } else if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) {
+    e.button.x = static_cast<Sint32>(e.button.x * sx);
+    e.button.y = static_cast<Sint32>(e.button.y * sy);
+  }
+}
+
+void Window::setSize(int width, int height) {
+  SDL_SetWindowSize(window_, width, height);
+  refreshSize();
 }
 
 void Window::swap() { SDL_GL_SwapWindow(window_); }

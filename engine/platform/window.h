@@ -5,6 +5,7 @@
 #include <string>
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace dw {
 
@@ -36,6 +37,8 @@ class Window {
   /// Handles pending window events, passing input events to `input` (may be nullptr).
   /// Returns false once the window was closed or Escape was pressed.
   bool pumpEvents(SdlInput* input);
+  /// Resizes the window (in window units; the drawable may have more pixels on a dense screen).
+  void setSize(int width, int height);
   /// Shows the frame just drawn.
   void swap();
   /// Drawable size in pixels.
@@ -54,6 +57,7 @@ class Window {
  private:
   Window() = default;
   void refreshSize();
+  void scaleMouseToPixels(SDL_Event& event) const;
 
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;

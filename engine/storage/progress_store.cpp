@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "engine/core/log.h"
+#include "engine/platform/data_sync.h"
 #include "engine/platform/files.h"
 
 namespace dw {
@@ -82,6 +83,7 @@ ProgressStore::ProgressStore(Files& files) : path_(files.dataPath("progress.db")
                readable ? "its progress is read, and changes are kept in memory for this run only"
                         : "progress is kept in memory for this run only");
   }
+  persistDataFolder();  // a new store, or a damaged one moved aside
 }
 
 bool ProgressStore::loadReadOnly() {
@@ -258,6 +260,7 @@ void ProgressStore::setInt(std::string_view key, int value) {
   sqlite3_clear_bindings(upsert_);
   if (code == SQLITE_DONE) {
     saveFailing_ = false;
+    persistDataFolder();
   } else if (!saveFailing_) {
     // One line while saves keep failing (a full disk fails every one); a save that works again re-arms it.
     saveFailing_ = true;

@@ -1,0 +1,131 @@
+// The browser entry point: the game on the page's canvas, driven by animation frames. The data folder
+// is /save, which the page mounts as IndexedDB storage and loads before main() runs (web/page.js).
+// A few functions are exported for the page and its tests: where an object is on screen, whether it
+// is active.
+#include <SDL2/SDL.h>
+#include <emscripten.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "engine/app/game_runtime.h"
+#include "engine/input/input.h"
+#include "engine/input/script_backend.h"
+#include "engine/platform/browser_frame_driver.h"
+#include "engine/platform/data_sync.h"
+#include "engine/platform/device.h"
+#include "engine/platform/files.h"
+#include "engine/platform/sdl_input.h"
+#include "engine/platform/window.h"
+#include "engine/scene/game_object.h"
+#include "game/register_game.h"
+
+namespace dw {
+namespace {
+
+// Everything the page keeps while it is open (main returns; the browser owns the loop).
+struct WebGame {
+  std::unique_ptr<Window> window;
+  SdlInput input;
+  std::unique_ptr<GameRuntime> game;
+  std::unique_ptr<BrowserFrameDriver> driver;
+  std::streamoff analyticsRead = 0;  // bytes of the analytics log already shown in the console
+};
+WebGame* web = nullptr;
+
+EM_JS(void, dw_page_fail, (const char* message), {
+  if (Module.onGameError) Module.onGameError(UTF8ToString(message));
+});
+EM_JS(void, dw_page_analytics, (const char* line), { console.log('analytics ' + UTF8ToString(line)); });
+
+// Shows the analytics lines written since the last frame in the console; the log itself lives in the
+// data folder, so new lines also ask for a write-back to IndexedDB.
+void forwardAnalytics(WebGame& w) {
+  std::ifstream in(files().dataPath("analytics.jsonl"), std::ios::binary);
+  if (!in) return;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  if (size <= w.analyticsRead) return;
+  in.seekg(w.analyticsRead);
+  std::string line;
+  bool any = false;
+  while (std::getline(in, line)) {
+    if (in.eof()) break;  // a line still being written waits for its newline
+    w.analyticsRead += static_cast<std::streamoff>(line.size()) + 1;
+    dw_page_analytics(line.c_str());
+    any = true;
+  }
+  if (any) persistDataFolder();
+}
+
+int start() {
+  web = new WebGame();
+  WebGame& w = *web;
+  std::string error;
+  w.window = Window::open(WindowOptions{}, &error);
+  if (!w.window) {
+    dw_page_fail(("The game cannot start: " + error).c_str());
+    return 1;
+  }
+  GameOptions options;
+  options.registerGameTypes = &registerGameTypes;
+  options.assetsDir = "/assets";
+  options.dataDir = "/save";
+  options.drawing = true;
+  options.screenWidth = w.window->width();
+  options.screenHeight = w.window->height();
+  w.game = makeGameRuntime(options);
+  w.game->input().setBackend(&w.input);
+  // Lines already in the log came from earlier visits; only this visit's events go to the console.
+  std::ifstream earlier(files().dataPath("analytics.jsonl"), std::ios::binary | std::ios::ate);
+  if (earlier) w.analyticsRead = earlier.tellg();
+
+  std::vector<std::string> errors;
+  if (!w.game->startMain(errors)) {
+    std::string message = "The game cannot start its main scene:";
+    for (const auto& e : errors) message += "\n" + e;
+    dw_page_fail(message.c_str());
+    return 2;
+  }
+  w.driver = std::make_unique<BrowserFrameDriver>(
+      *w.window, w.input, [](float seconds) { web->game->runtime().stepOnce(seconds); },
+      [](int width, int height) { device().setScreenSize({width, height}); }, [] { forwardAnalytics(*web); });
+  w.driver->start();
+  return 0;
+}
+
+}  // namespace
+}  // namespace dw
+
+extern "C" {
+
+/// "x y" of the object's screen point in CSS pixels from the canvas's top-left corner, or "" when the
+/// object is not active or not on screen.
+EMSCRIPTEN_KEEPALIVE const char* dw_screen_point(const char* name) {
+  static std::string result;
+  result.clear();
+  if (!dw::web || !dw::web->game) return result.c_str();
+  const dw::GameObject* object = dw::web->game->runtime().scene().find(name);
+  std::string error;
+  const auto point = object ? dw::ScriptedInput::screenPointOf(*object, error) : std::nullopt;
+  if (!point) return result.c_str();
+  int windowWidth = 0, windowHeight = 0;
+  SDL_GetWindowSize(dw::web->window->handle(), &windowWidth, &windowHeight);
+  const double scale = static_cast<double>(windowWidth) / dw::web->window->width();
+  // Game pixels have their origin at the lower left; the page's at the upper left.
+  const double x = point->x * scale, y = (dw::web->window->height() - point->y) * scale;
+  result = std::to_string(x) + " " + std::to_string(y);
+  return result.c_str();
+}
+
+/// 1 when an active object of this name (or path) exists.
+EMSCRIPTEN_KEEPALIVE int dw_is_active(const char* name) {
+  if (!dw::web || !dw::web->game) return 0;
+  return dw::web->game->runtime().scene().find(name) ? 1 : 0;
+}
+
+}  // extern "C"
+
+int main() { return dw::start(); }

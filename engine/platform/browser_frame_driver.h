@@ -1,0 +1,53 @@
+#pragma once
+// BrowserFrameDriver: in a browser the page's animation frames drive the game. Each frame fits the
+// canvas to the page (the whole page in portrait, a centred 9:16 column on a landscape screen, at the
+// device's pixel ratio), pumps window events, steps once with the real time since the last frame and
+// shows the frame. While the tab is hidden no frame runs and the game clock does not advance.
+#include <functional>
+
+namespace dw {
+
+class SdlInput;
+class Window;
+
+/// The canvas size, in CSS pixels, that fits a page of this size.
+struct CanvasFit {
+  int width = 0;
+  int height = 0;
+  bool operator==(const CanvasFit&) const = default;
+};
+
+class BrowserFrameDriver {
+ public:
+  /// Runs one game frame of `seconds` (drawing included).
+  using StepFunction = std::function<void(float seconds)>;
+  /// Told the drawable size in pixels after the canvas changed size.
+  using ResizeFunction = std::function<void(int width, int height)>;
+  /// Called after every frame (e.g. to forward new log lines).
+  using AfterFrameFunction = std::function<void()>;
+
+  BrowserFrameDriver(Window& window, SdlInput& input, StepFunction step, ResizeFunction resized,
+                     AfterFrameFunction afterFrame);
+
+  /// Hands the frame loop to the browser and returns; the driver must live as long as the page.
+  void start();
+
+  /// The portrait canvas for a page of this size: the whole page when it is at least as tall as wide,
+  /// else the page's height and 9/16 of it as the width. Never smaller than 1 x 1.
+  static CanvasFit portraitFit(int pageWidth, int pageHeight);
+
+ private:
+  void frame();
+  static void frameCallback(void* driver);
+
+  Window& window_;
+  SdlInput& input_;
+  StepFunction step_;
+  ResizeFunction resized_;
+  AfterFrameFunction afterFrame_;
+  double lastFrameMs_ = -1.0;  // -1: the next frame is the first after a start or a pause
+  bool wasHidden_ = false;
+  CanvasFit canvas_;
+};
+
+}  // namespace dw

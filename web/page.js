@@ -1,0 +1,93 @@
+// The page around the game: checks for WebGL2, shows a loading bar while the data file downloads,
+// mounts the data folder on IndexedDB and loads it before the game starts, routes the game's output
+// to the console, and keeps frame times (window.dogwork.frames) and the first drawn frame's time.
+'use strict';
+(function () {
+  const loading = document.getElementById('loading');
+  const fill = document.getElementById('fill');
+  const status = document.getElementById('status');
+  const message = document.getElementById('message');
+
+  // What the page and its tests can read.
+  const state = window.dogwork = {
+    firstFrameMs: null,  // milliseconds from the start of the page's load to the first drawn frame
+    frames: [],          // the last frames' work in milliseconds (stepping, drawing, swapping)
+    intervals: [],       // milliseconds between the last frames' starts
+    error: null,
+  };
+  const kKeptFrames = 600;
+  let lastFrameAt = null;
+
+  function showMessage(text) {
+    state.error = text;
+    loading.style.display = 'none';
+    document.getElementById('canvas').style.display = 'none';
+    message.textContent = text;
+    message.style.display = 'flex';
+    console.error('dogwork: ' + text);
+  }
+
+  function hasWebGL2() {
+    try {
+      return !!document.createElement('canvas').getContext('webgl2');
+    } catch (e) {
+      return false;
+    }
+  }
+  if (!window.WebAssembly || !hasWebGL2()) {
+    showMessage('Dogwork needs a browser with WebGL 2 and WebAssembly.\n' +
+                'Please open this page in a current Chrome, Firefox, Safari or Edge, ' +
+                'with hardware acceleration turned on.');
+    return;
+  }
+
+  window.Module = {
+    canvas: document.getElementById('canvas'),
+    print: (text) => console.log(text),
+    printErr: (text) => console.log(text),
+    // "Downloading data... (loaded/total)" while the data file arrives.
+    setStatus: (text) => {
+      const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
+      if (m) {
+        fill.style.width = (100 * Number(m[1]) / Number(m[2])).toFixed(1) + '%';
+        status.textContent = 'Loading… ' + Math.round(Number(m[2]) / 1024) + ' KB';
+      } else if (text) {
+        status.textContent = text;
+      }
+    },
+    preRun: [() => {
+      // The data folder lives in IndexedDB; the game opens it only once it is loaded.
+      FS.mkdir('/save');
+      FS.mount(IDBFS, {}, '/save');
+      Module.addRunDependency('dogwork-save');
+      FS.syncfs(true, (error) => {
+        if (error) console.warn('saved progress could not be read from IndexedDB: ' + error);
+        Module.removeRunDependency('dogwork-save');
+      });
+    }],
+    onFrameDone: (milliseconds) => {
+      const now = performance.now();
+      if (state.firstFrameMs === null) {
+        state.firstFrameMs = now;
+        loading.style.display = 'none';
+        console.log('dogwork: first frame drawn ' + now.toFixed(0) + ' ms after the page started loading');
+      }
+      state.frames.push(milliseconds);
+      if (lastFrameAt !== null) state.intervals.push(now - lastFrameAt);
+      lastFrameAt = now;
+      if (state.frames.length > kKeptFrames) state.frames.shift();
+      if (state.intervals.length > kKeptFrames) state.intervals.shift();
+    },
+    onGameError: (text) => showMessage(text),
+    onAbort: (what) => showMessage('The game stopped: ' + what),
+  };
+  // Hidden tab: the game pauses itself; the data folder is written back on the way out as well.
+  window.addEventListener('pagehide', () => {
+    if (window.Module.calledRun && window.FS) window.FS.syncfs(false, () => {});
+  });
+
+  const script = document.createElement('script');
+  script.src = 'dogwork.js';
+  script.onerror = () => showMessage('The game could not be downloaded. Please reload the page.');
+  document.body.appendChild(script);
+})();
