@@ -1,8 +1,10 @@
 // The game in a real browser: headless Chromium driven through the DevTools protocol (node's own
-// WebSocket, or a small one of its own on older node; no packages). Checks by pixels and by the page's log that the dog choice is drawn, that
-// taps on the police-dog button, "train me" and tap-to-start reach the first police-dog level, that a
-// win by taps shows the winner panel, and that after a reload and after a browser restart the game
-// resumes at the stored level, and that a dense screen gets a sharper canvas. Prints frame-time figures and "N passed, N failed".
+// WebSocket, or a small one of its own on older node; no packages). Checks by pixels and by the
+// page's log that the dog choice is drawn; that taps on the police-dog button, "train me" and
+// tap-to-start reach the first police-dog level; that a win by taps shows the winner panel; that
+// after a reload and after a browser restart the game resumes at the stored level; that a dense
+// screen gets a sharper canvas; and that a damaged store is moved aside as on the desktop. Prints
+// frame-time figures and "N passed, N failed".
 //
 //   node [--experimental-websocket] tests/web/browser_test.mjs --url URL [--chromium PATH] [--shots DIR]
 import { spawn } from 'node:child_process';
@@ -378,6 +380,19 @@ try {
     await browser.waitFor('the start button to go', async () => !(await browser.active('tapToStartBtn')), 5000);
     const frame = drawnFrame(await browser.screenshot('pixel-ratio-2'));
     expect(frame.ok, 'the frame at pixel ratio 2 looks blank');
+  });
+
+  await check('a damaged store in IndexedDB is moved aside and a fresh game starts', async () => {
+    await browser.evaluate(`new Promise((resolve) => { FS.writeFile('/save/progress.db', 'not a database, '.repeat(400));
+                                                      FS.syncfs(false, resolve); })`);
+    await browser.send('Page.reload');
+    browser.log.length = 0;
+    await sleep(300);
+    await browser.waitForFirstFrame();
+    await browser.waitForLog(/progress store .* is damaged .*moved aside/);
+    await browser.waitForActive('kNineBtn');
+    const files = await browser.evaluate("FS.readdir('/save').filter((n) => n.startsWith('progress.db.corrupt-')).length");
+    expect(files === 1, `${files} damaged copies kept in the data folder`);
   });
 } catch (error) {
   results.push({ name: 'browser', ok: false });
