@@ -170,6 +170,14 @@ void BM_LevelSwitch(benchmark::State& state) {
   RenderSystem rs;
   RenderTarget target;
   target.resize(kWidth, kHeight);
+  {
+    // The first frame ever compiles the shaders: that is start-up (BM_FirstFrame), not a switch.
+    Runtime first;
+    buildLevel(first);
+    target.bind();
+    rs.render(first.scene(), kWidth, kHeight, target.framebuffer());
+    glFinish();
+  }
   double worst = 0;
   int level = 0;
   for (auto _ : state) {

@@ -112,7 +112,9 @@ std::shared_ptr<Mesh> buildPrimitive(PrimitiveShape shape) {
   }
   orientOutwards(v, t);
   auto m = Mesh::fromTriangles(std::move(v), std::move(t));
-  m->flatten();
+  // The cube's corners are few anyway: keep a normal that is right at every corner, so copies of
+  // its vertices and normals light correctly.
+  m->flatten(shape != PrimitiveShape::Cube);
   static const std::array<const char*, 8> kNames = {"", "Cube", "Sphere", "Capsule", "Cylinder", "Cone", "Plane", "Quad"};
   m->name = kNames[static_cast<std::size_t>(shape)];
   return m;
@@ -161,11 +163,13 @@ void Mesh::setTriangles(std::vector<std::uint32_t> triangles) {
   triangles_ = std::move(triangles);
   triangles_.resize(triangles_.size() / 3 * 3);
   for (auto& i : triangles_) if (i >= vertices_.size()) i = 0;
+  flatShaded_ = false;
   changed();
 }
 
 void Mesh::setNormals(std::vector<Vec3> normals) {
   normals_ = std::move(normals);
+  flatShaded_ = false;
   changed();
 }
 
@@ -187,28 +191,58 @@ void Mesh::recalculateNormals() {
   setNormals(std::move(n));
 }
 
-void Mesh::flatten() {
+void Mesh::flatten(bool shareCorners) {
   std::vector<Vec3> v, n;
   std::vector<Color> c;
   std::vector<std::uint32_t> t;
-  v.reserve(triangles_.size());
+  // The copies made of each source vertex.
+  std::vector<std::vector<std::uint32_t>> copies(vertices_.size());
+  auto copyOf = [&](std::uint32_t src, Vec3 normal) {
+    const auto index = static_cast<std::uint32_t>(v.size());
+    v.push_back(vertices_[src]);
+    n.push_back(normal);
+    if (!colors_.empty()) c.push_back(colors_[src]);
+    copies[src].push_back(index);
+    return index;
+  };
   for (std::size_t i = 0; i + 2 < triangles_.size(); i += 3) {
-    const Vec3 a = vertices_[triangles_[i]], b = vertices_[triangles_[i + 1]], cc = vertices_[triangles_[i + 2]];
-    const Vec3 fn = faceNormal(a, b, cc);
+    const std::uint32_t src[3] = {triangles_[i], triangles_[i + 1], triangles_[i + 2]};
+    const Vec3 fn = faceNormal(vertices_[src[0]], vertices_[src[1]], vertices_[src[2]]);
     if (glm::length(fn) == 0) continue;  // degenerate (the poles of a revolved shape)
+    // A copy whose normal is this face's serves any corner; with shared corners any copy serves the
+    // first two, and the last corner must carry the normal.
+    std::uint32_t corner[3];
+    bool matches[3];
     for (int k = 0; k < 3; ++k) {
-      const auto src = triangles_[i + static_cast<std::size_t>(k)];
-      t.push_back(static_cast<std::uint32_t>(v.size()));
-      v.push_back(vertices_[src]);
-      n.push_back(fn);
-      if (!colors_.empty()) c.push_back(colors_[src]);
+      matches[k] = false;
+      for (std::uint32_t copy : copies[src[k]]) {
+        if (glm::dot(n[copy], fn) > 0.99999f) {
+          corner[k] = copy;
+          matches[k] = true;
+          break;
+        }
+      }
     }
+    int last = 2;
+    while (last >= 0 && !matches[last]) --last;
+    if (last < 0) {
+      last = 2;
+      corner[2] = copyOf(src[2], fn);
+      matches[2] = true;
+    }
+    for (int k = 0; k < 3; ++k) {
+      if (matches[k]) continue;
+      corner[k] = shareCorners && !copies[src[k]].empty() ? copies[src[k]].front() : copyOf(src[k], fn);
+    }
+    // Turn the triangle (keeping its winding) so the corner with the face's normal comes last.
+    for (int k = 1; k <= 3; ++k) t.push_back(corner[(last + k) % 3]);
   }
-  blendShapes_.clear();  // offsets no longer match the unwelded vertices
+  blendShapes_.clear();  // offsets no longer match the new vertices
   setVertices(std::move(v));
   triangles_ = std::move(t);
   normals_ = std::move(n);
   colors_ = std::move(c);
+  flatShaded_ = shareCorners;
   changed();
 }
 

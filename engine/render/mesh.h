@@ -69,8 +69,13 @@ class Mesh {
   void setColors(std::vector<Color> colors);
   /// Smooth normals from the triangles (area weighted); faces are clockwise seen from the front.
   void recalculateNormals();
-  /// Gives every triangle its own vertices and face normal: the faceted low-poly look.
-  void flatten();
+  /// Gives every triangle its face normal: the faceted low-poly look. Corners of faces with equal
+  /// normals are shared; with `shareCorners` corners are shared between any faces, each triangle
+  /// turned so its last corner carries its normal (far fewer vertices; see flatShaded()).
+  void flatten(bool shareCorners = true);
+  /// True when only each triangle's last corner has the face's normal (after flatten(true)): such a
+  /// mesh is lit with the normal of that corner across the whole face.
+  bool flatShaded() const { return flatShaded_; }
   /// Bounds of the vertices.
   const Bounds& bounds() const { return bounds_; }
 
@@ -96,6 +101,7 @@ class Mesh {
   std::vector<BlendShape> blendShapes_;
   Bounds bounds_;
   std::uint64_t revision_ = 1;
+  bool flatShaded_ = false;
   mutable GpuMesh gpu_;
 };
 

@@ -77,7 +77,9 @@ struct Batch {
   float nearest;
 };
 
-enum SurfaceProgram { kUnlit = 0, kLit = 1, kLitShadowed = 2, kSurfacePrograms = 3 };
+/// Surface programs; each lit one has a faceted twin kFaceted further on.
+enum SurfaceProgram { kUnlit = 0, kLit = 1, kLitShadowed = 2, kLitFaceted = 3, kLitShadowedFaceted = 4, kSurfacePrograms = 5 };
+constexpr int kFaceted = kLitFaceted - kLit;
 enum Blend { kOpaque = 0, kAlpha = 1, kAdd = 2 };
 
 struct ParticleVertex {
@@ -212,14 +214,15 @@ bool RenderSystem::ensureGpu() {
     g.context = ctx;
   }
   using shaders::withDefines;
-  const std::string surfaceVs[] = {withDefines(shaders::kSurfaceVertex, {}), withDefines(shaders::kSurfaceVertex, {"LIT"}),
-                                   withDefines(shaders::kSurfaceVertex, {"LIT", "SHADOWS"})};
-  const std::string surfaceFs[] = {withDefines(shaders::kSurfaceFragment, {}), withDefines(shaders::kSurfaceFragment, {"LIT"}),
-                                   withDefines(shaders::kSurfaceFragment, {"LIT", "SHADOWS"})};
-  const char* const surfaceNames[] = {"unlit", "lit", "lit-shadowed"};
+  const std::initializer_list<const char*> surfaceDefines[] = {
+      {}, {"LIT"}, {"LIT", "SHADOWS"}, {"LIT", "FACETED"}, {"LIT", "SHADOWS", "FACETED"}};
+  const char* const surfaceNames[] = {"unlit", "lit", "lit-shadowed", "lit-faceted", "lit-shadowed-faceted"};
   bool ok = true;
-  for (int i = 0; i < kSurfacePrograms; ++i)
-    ok = g.surface[i].build(surfaceNames[i], surfaceVs[i].c_str(), surfaceFs[i].c_str()) && ok;
+  for (int i = 0; i < kSurfacePrograms; ++i) {
+    const std::string vs = withDefines(shaders::kSurfaceVertex, surfaceDefines[i]);
+    const std::string fs = withDefines(shaders::kSurfaceFragment, surfaceDefines[i]);
+    ok = g.surface[i].build(surfaceNames[i], vs.c_str(), fs.c_str()) && ok;
+  }
   ok = g.depth.build("depth", shaders::kDepthVertex, shaders::kMaskFragment) && ok;
   ok = g.sky.build("sky", shaders::kFullscreenVertex, shaders::kSkyFragment) && ok;
   ok = g.outline.build("outline", shaders::kFullscreenVertex, shaders::kOutlineFragment) && ok;
@@ -331,6 +334,7 @@ void RenderSystem::render(Scene& scene, int width, int height, unsigned framebuf
   for (DrawItem& it : g.items) {
     const Shading sh = it.material->shading;
     it.program = sh == Shading::Unlit || sh == Shading::Additive ? kUnlit : shadows && it.receiveShadows ? kLitShadowed : kLit;
+    if (it.program != kUnlit && it.mesh->flatShaded()) it.program += kFaceted;
   }
   // Which casters kept still: a caster is still from the frame it appears until it moves, and again
   // once it has not moved for a few frames.
@@ -339,7 +343,7 @@ void RenderSystem::render(Scene& scene, int width, int height, unsigned framebuf
     for (DrawItem& it : g.items) {
       if (!it.castShadows || it.material->isTransparent()) continue;
       it.casterHash = casterHash(it.mesh, it.instance.model);
-      auto [entry, fresh] = g.casters.try_emplace(mix(reinterpret_cast<std::uintptr_t>(it.object), static_cast<std::uint64_t>(it.slot)));
+      auto [entry, fresh] = g.casters.try_emplace(mix(it.object->instanceId(), static_cast<std::uint64_t>(it.slot)));
       CasterState& state = entry->second;
       if (fresh || state.lastFrame + 1 < g.frame) {
         state.stillFrames = kSettleFrames;
@@ -581,7 +585,7 @@ void RenderSystem::render(Scene& scene, int width, int height, unsigned framebuf
       p.set("uFogColor", rgb(horizon));
       p.set("uFog", Vec2(settings.fogStart, settings.fogEnd));
       p.set("uDoubleSided", 0);
-      if (i != kLitShadowed) continue;
+      if (i != kLitShadowed && i != kLitShadowedFaceted) continue;
       p.set("uLightViewProjection", lightViewProj);
       p.set("uShadowStrength", shadows ? light->shadowStrength : 0.0f);
       p.set("uShadowMap", 1);
@@ -594,7 +598,7 @@ void RenderSystem::render(Scene& scene, int width, int height, unsigned framebuf
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     int program = -1, blendState = kOpaque, cullState = -1;
-    bool doubleSidedSet[kSurfacePrograms] = {false, false, false};
+    bool doubleSidedSet[kSurfacePrograms] = {};
     for (std::size_t bi = 0; bi < g.batches.size(); ++bi) {
       const Batch& b = g.batches[bi];
       if (bi == opaqueBatches && sky) {

@@ -13,8 +13,15 @@ std::string withDefines(const char* body, std::initializer_list<const char*> def
 // Per-instance placement (locations 4..7 the model matrix, 8..10 the normal matrix) and material colour
 // and rim (11, 12): one draw covers every copy of a mesh. Lighting is worked out per vertex: the meshes
 // are low-poly and flat-shaded, so per-pixel light would look the same and cost far more on a software
-// rasteriser; the fragment stage keeps only the shadow taps and the fog mix.
+// rasteriser; the fragment stage keeps only the shadow lookup and the fog mix. FACETED meshes share
+// corners between faces: the light of each triangle's last corner (which carries the face's normal)
+// lights the whole face.
 const char* const kSurfaceVertex = R"(
+#ifdef FACETED
+#define FACE flat
+#else
+#define FACE
+#endif
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
@@ -37,8 +44,9 @@ uniform vec3 uGroundAmbient;
 uniform vec3 uCameraPosition;
 uniform vec2 uFog;              // start, end
 uniform int uDoubleSided;
-out vec3 vAmbient;
-out vec3 vDirect;
+FACE out vec3 vAmbient;   // light reaching the surface, before the surface colour
+FACE out vec3 vDirect;
+FACE out vec3 vRim;
 out float vFog;
 #endif
 #ifdef SHADOWS
@@ -58,8 +66,9 @@ void main() {
   float facing = max(dot(n, -uLightDirection), 0.0);
   float r = 1.0 - max(dot(n, view), 0.0);
   vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-  vAmbient = vBase.rgb * ambient + (r * r * r * aRim) * uSkyAmbient;
-  vDirect = vBase.rgb * uLightColor * facing;
+  vAmbient = ambient;
+  vRim = (r * r * r * aRim) * uSkyAmbient;
+  vDirect = uLightColor * facing;
   float fog = clamp((distance - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
   vFog = fog * fog;
 #endif
@@ -71,11 +80,17 @@ void main() {
 )";
 
 const char* const kSurfaceFragment = R"(
+#ifdef FACETED
+#define FACE flat
+#else
+#define FACE
+#endif
 precision highp float;
 in vec4 vBase;
 #ifdef LIT
-in vec3 vAmbient;
-in vec3 vDirect;
+FACE in vec3 vAmbient;
+FACE in vec3 vDirect;
+FACE in vec3 vRim;
 in float vFog;
 uniform vec3 uFogColor;
 #endif
@@ -97,9 +112,9 @@ out vec4 fragColor;
 void main() {
 #ifdef LIT
 #ifdef SHADOWS
-  vec3 colour = vAmbient + vDirect * mix(1.0 - uShadowStrength, 1.0, sunlight());
+  vec3 colour = vBase.rgb * (vAmbient + vDirect * mix(1.0 - uShadowStrength, 1.0, sunlight())) + vRim;
 #else
-  vec3 colour = vAmbient + vDirect;
+  vec3 colour = vBase.rgb * (vAmbient + vDirect) + vRim;
 #endif
   fragColor = vec4(mix(colour, uFogColor, vFog), vBase.a);
 #else

@@ -8,8 +8,8 @@ namespace dw::shaders {
 /// `body` (a source without its #version line) preceded by the version and one #define per entry.
 std::string withDefines(const char* body, std::initializer_list<const char*> defines);
 
-/// Surfaces, instanced (bodies for withDefines): LIT adds the light, SHADOWS the shadow map taps;
-/// neither gives a flat colour.
+/// Surfaces, instanced (bodies for withDefines): LIT adds the light, SHADOWS the shadow map lookup,
+/// FACETED lights each face by its last corner; neither LIT nor SHADOWS gives a flat colour.
 extern const char* const kSurfaceVertex;
 extern const char* const kSurfaceFragment;
 /// Depth only, instanced, for the shadow map and the outline mask.

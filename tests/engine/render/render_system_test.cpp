@@ -89,6 +89,61 @@ TEST_F(RenderFixture, GroundUnderShadowCasterIsDarker) {
   EXPECT_LT(shaded, lit - 0.1f);
 }
 
+// The shadow map of casters that keep still is kept between frames: it must follow a caster that
+// moves, goes or comes back, on the frame it does so.
+TEST_F(RenderFixture, KeptShadowMapFollowsCastersThatMoveOrGo) {
+  cameraObject->transform().setPosition({0, 6, -6});
+  cameraObject->transform().lookAt({0, 0, 0});
+  GameObject* ground = runtime.scene().createObject("Ground");
+  ground->addComponent<MeshFilter>()->shape = PrimitiveShape::Plane;
+  ground->addComponent<MeshRenderer>()->color = {0.8f, 0.8f, 0.8f, 1};
+  GameObject* sun = runtime.scene().createObject("Sun");
+  sun->transform().setLocalEulerAngles({90, 0, 0});  // straight down
+  sun->addComponent<Light>();
+  GameObject* caster = runtime.scene().createObject("Caster");
+  caster->addComponent<MeshFilter>()->shape = PrimitiveShape::Cube;
+  caster->addComponent<MeshRenderer>();
+  caster->transform().setLocalScale({1, 0.2f, 1});
+  const Vec3 left{-1.5f, 0, 1.2f}, right{1.5f, 0, 1.2f};
+  const Vec3 leftSpot = camera->worldToScreen(left), rightSpot = camera->worldToScreen(right);
+  const float lit = [&] {
+    caster->setActive(false);
+    const float g = pixelAt(draw(), int(leftSpot.x), int(leftSpot.y)).g;
+    caster->setActive(true);
+    return g;
+  }();
+  struct Step {
+    const char* what;
+    Vec3 position;
+    bool active;
+    int frames;
+    bool leftShaded, rightShaded;
+  };
+  const Step steps[] = {
+      {"appears on the left", left, true, 1, true, false},
+      {"stays there", left, true, 12, true, false},
+      {"moves right", right, true, 1, false, true},
+      {"keeps moving", right + Vec3(0.05f, 0, 0), true, 1, false, true},
+      {"settles on the right", right, true, 12, false, true},
+      {"is switched off", right, false, 1, false, false},
+      {"comes back on the left", left, true, 1, true, false},
+  };
+  for (const Step& step : steps) {
+    caster->transform().setPosition(step.position + Vec3(0, 3, 0));
+    caster->setActive(step.active);
+    for (int frame = 0; frame < step.frames; ++frame) {
+      const Bitmap picture = draw();
+      const bool leftShaded = pixelAt(picture, int(leftSpot.x), int(leftSpot.y)).g < lit - 0.1f;
+      const bool rightShaded = pixelAt(picture, int(rightSpot.x), int(rightSpot.y)).g < lit - 0.1f;
+      EXPECT_EQ(leftShaded, step.leftShaded) << step.what << ", frame " << frame;
+      EXPECT_EQ(rightShaded, step.rightShaded) << step.what << ", frame " << frame;
+    }
+  }
+  // Nothing changed since the last frame: the kept map is used as it is.
+  draw();
+  EXPECT_EQ(renderer.stats().shadowRedraws, 0);
+}
+
 TEST_F(RenderFixture, OutlineShowsAroundHighlightedCube) {
   GameObject* cube = solid("Cube", {0, 0, 0}, kRed);
   const Vec3 edge = camera->worldToScreen({0.5f, 0, -0.5f});
