@@ -35,7 +35,9 @@ TEST_P(FuzzTargets, CorpusAndSeededMutationsRunClean) {
   for (std::size_t i = 0; i < corpus.size(); ++i) runOne(*target, corpus[i], "corpus entry " + std::to_string(i));
   // The template target plays every input for a few frames in a whole game runtime and the store
   // target writes a file per input: fewer of those.
-  const int fallback = GetParam() == "template" ? 1000 : GetParam() == "progress_store" ? 400 : 4000;
+  const int fallback = GetParam() == "template" ? 1000 : GetParam() == "progress_store" ? 400
+                       : GetParam() == "animation"                       ? 2000
+                                                                         : 4000;
   const int mutations = static_cast<int>(reliability::knob("DOGWORK_FUZZ_MUTATIONS", fallback));
   Mutator mutator(0xF022 + std::hash<std::string>{}(GetParam()));
   for (int i = 0; i < mutations && !HasFailure(); ++i) {

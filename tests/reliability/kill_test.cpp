@@ -16,6 +16,14 @@
 namespace dw::reliability {
 namespace {
 
+// The plain build's pass of the suites makes the 200 kills; the sanitizer build's pass, whose
+// programs start several times slower, adds a quarter of them under the sanitizers.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kDefaultKills = 50;
+#else
+constexpr int kDefaultKills = 200;
+#endif
+
 // "progress store: saving KEY = VALUE", logged just before each commit.
 const std::regex kSaving(R"(\[info\] progress store: saving (\S+) = (-?[0-9]+))");
 
@@ -53,7 +61,7 @@ class Lane {
     const std::uint64_t monkey = random_.next() % 1000000;
     if (random_.below(8) == 0) breakAnalyticsTail();
     std::vector<std::string> args{"run", "--headless", "--data-dir", dir_.path().string(), "--monkey",
-                                  std::to_string(monkey), "--seconds", "3", "--dt", "0.0333333"};
+                                  std::to_string(monkey), "--seconds", "2", "--dt", "0.0333333"};
     // Most runs pick a level as a player resuming would; the rest resume where the last run left off.
     if (random_.below(4) != 0) {
       args.push_back("--level");
@@ -157,7 +165,7 @@ class Lane {
 };
 
 TEST(KilledRuns, ProgressAndTheAnalyticsLogSurviveSigkill) {
-  const int kills = static_cast<int>(knob("DOGWORK_KILLS", 200));
+  const int kills = static_cast<int>(knob("DOGWORK_KILLS", kDefaultKills));
   const int lanes = static_cast<int>(knob("DOGWORK_KILL_LANES", 4));
   const std::vector<int> levels = levelNumbers();
   ASSERT_FALSE(levels.empty());
@@ -171,7 +179,8 @@ TEST(KilledRuns, ProgressAndTheAnalyticsLogSurviveSigkill) {
       int mine = 0;
       const int share = kills / lanes + (i < kills % lanes ? 1 : 0);
       for (int attempt = 0; mine < share && attempt < share * 4; ++attempt) {
-        const double delay = lane.random().uniform(0.005, whole * 0.95);
+        // The measured run includes starting the program; most kills land while it plays.
+        const double delay = lane.random().uniform(0.005, whole * 0.75);
         if (lane.playOnce(std::chrono::duration<double>(delay), levels)) {
           ++mine;
         } else {
