@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -61,10 +62,14 @@ int runAutoplayMode(AutoplayOptions options, bool window, const std::filesystem:
     options.game.drawing = true;
     options.game.screenWidth = win->width();
     options.game.screenHeight = win->height();
+    // Real frame times, as a player's window has them.
     Window* w = win.get();
-    const float dt = options.dt;
-    options.frame = [w, dt](Runtime& rt) -> float {
+    auto last = std::make_shared<Uint64>(SDL_GetPerformanceCounter());
+    options.frame = [w, last](Runtime& rt) -> float {
       if (!w->pumpEvents(nullptr)) return -1.0f;
+      const Uint64 now = SDL_GetPerformanceCounter();
+      const float dt = static_cast<float>(static_cast<double>(now - *last) / static_cast<double>(SDL_GetPerformanceFrequency()));
+      *last = now;
       rt.stepOnce(dt);
       w->swap();
       return dt;

@@ -141,6 +141,8 @@ int runCommandLine(int argc, char** argv) {
   addScene(*autoplay, autoScene);
   autoplay->add_option("--record", autoRecord, "Write a recording of the session into folder DIR");
   autoplay->add_flag("--window", autoWindow, "Show the bots playing in the game window");
+  std::string autoDump;
+  autoplay->add_option("--dump-scene", autoDump, "Write the scene as JSON to FILE at the end");
 
   // ---- shot ----
   CLI::App* shot = app.add_subcommand("shot", "Run headless and save one frame as a PNG, with no display needed");
@@ -237,6 +239,7 @@ int runCommandLine(int argc, char** argv) {
     options.game.registerGameTypes = &registerGameTypes;
     if (autoLevelOpt->count()) options.level = autoLevel;
     options.scene = autoScene;
+    if (!autoDump.empty()) options.dumpScene = absolute(autoDump);
     return runAutoplayMode(options, autoWindow, absolute(autoRecord));
   }
   if (prefs->parsed()) return printPrefs(absolute(prefsCommon.dataDir));

@@ -9,6 +9,8 @@
 #include "engine/app/session_recording.h"
 #include "engine/core/screen.h"
 #include "engine/input/input.h"
+#include "engine/platform/files.h"
+#include "engine/scene/scene_dump.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "game/autoplay/bot_context.h"
@@ -225,7 +227,13 @@ AutoplayReport runAutoplay(const AutoplayOptions& options) {
                    static_cast<int>(screen::width()), static_cast<int>(screen::height()));
     if (!session.frame()) break;
   }
+  recorder.close();
   AutoplayReport report = std::move(session.report());
+  if (options.dumpScene &&
+      !files().writeFileAtomic(*options.dumpScene, dumpSceneText(rt.scene(), rt.time().frameCount, rt.time().time))) {
+    report.ok = false;
+    report.error = "cannot write the scene dump " + options.dumpScene->string();
+  }
   report.gameSeconds = rt.time().time;
   report.frames = rt.time().frameCount;
   report.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();

@@ -27,6 +27,8 @@ struct AutoplayOptions {
   int maxTries = 3;
   /// Game seconds an attempt may take before the bot is stuck.
   double attemptSeconds = 120.0;
+  /// Writes the scene dump here at the end.
+  std::optional<std::filesystem::path> dumpScene;
   /// Writes a recording of the session to this file.
   std::optional<std::filesystem::path> record;
   /// Runs and shows one frame (a window), returning the frame time it ran, below 0 to stop the run.
