@@ -39,7 +39,11 @@ fs::path sourceRoot() {
 // A temporary folder per process for files a target must write.
 fs::path scratch() {
   static const fs::path dir = [] {
-    fs::path d = fs::temp_directory_path() / ("dogwork-fuzz-" + std::to_string(::getpid()));
+    // Memory-backed when there is such a folder: the store syncs every save, and a disk would make
+    // the store target crawl.
+    std::error_code shm;
+    const fs::path base = fs::is_directory("/dev/shm", shm) ? fs::path("/dev/shm") : fs::temp_directory_path();
+    fs::path d = base / ("dogwork-fuzz-" + std::to_string(::getpid()));
     fs::create_directories(d / "data");
     fs::create_directories(d / "assets");
     // Nested templates in an input resolve against the real actors, effects and animations.
