@@ -13,6 +13,7 @@
 #include <string>
 #include <ctime>
 #include <memory>
+#include <vector>
 
 #include "engine/core/screen.h"
 #include "engine/platform/window.h"
@@ -127,6 +128,16 @@ void BM_LevelFrame(benchmark::State& state) {
   Runtime rt;
   buildLevel(rt);
   rt.scene().findObjectOfType<Light>()->shadows = state.range(0) != 0;
+  // Some props move every frame, as the dog and the people of a level do; the rest keep still.
+  std::vector<GameObject*> moving;
+  for (MeshRenderer* r : rt.scene().findObjectsOfType<MeshRenderer>()) {
+    if (static_cast<int>(moving.size()) < state.range(1) && r->gameObject().name() == "Prop") moving.push_back(&r->gameObject());
+  }
+  int frame = 0;
+  auto move = [&] {
+    ++frame;
+    for (GameObject* o : moving) o->transform().setLocalEulerAngles({0, float(frame % 360), 0});
+  };
   RenderSystem rs;
   RenderTarget target;
   target.resize(kWidth, kHeight);
@@ -138,6 +149,7 @@ void BM_LevelFrame(benchmark::State& state) {
   const double processStart = processCpuMilliseconds();
   Window* window = benchWindow();
   for (auto _ : state) {
+    move();
     if (window->offscreen()) {
       target.bind();
       rs.render(rt.scene(), kWidth, kHeight, target.framebuffer());
@@ -160,7 +172,13 @@ void BM_LevelFrame(benchmark::State& state) {
   // DW_BENCH_SHOT=file.png keeps the last frame, to check what the benchmark draws.
   if (const char* shot = std::getenv("DW_BENCH_SHOT")) target.read().savePng(shot);
 }
-BENCHMARK(BM_LevelFrame)->ArgName("shadows")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LevelFrame)
+    ->ArgNames({"shadows", "moving"})
+    ->Args({1, 0})
+    ->Args({1, 10})
+    ->Args({0, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Switching levels: the old level goes, a new one with its own run-time meshes, colours and text sizes
 // comes; the slowest frame of each switch is what a player notices.

@@ -161,8 +161,8 @@ struct RenderSystem::Gpu {
   ShaderProgram particles[4];  // by ParticleLook
   unsigned emptyVao = 0, instanceVbo = 0;
   // The still casters' map is kept between frames and redrawn only when they or the light's view
-  // change; the frame's map is a copy of it with the moving casters added.
-  ShadowMap stillShadows, frameShadows;
+  // change; the moving casters are drawn each frame into a map of their own.
+  ShadowMap stillShadows, movingShadows;
   std::uint64_t stillSignature = 0;
   std::unordered_map<std::uint64_t, CasterState> casters;
   std::uint64_t frame = 0;
@@ -186,7 +186,7 @@ struct RenderSystem::Gpu {
     emptyVao = instanceVbo = maskFbo = maskTexture = 0;
     particleVao = particleVbo = particleIbo = 0;
     stillShadows.abandon();
-    frameShadows.abandon();
+    movingShadows.abandon();
     stillSignature = 0;
     maskW = maskH = 0;
     particleQuads = 0;
@@ -522,10 +522,12 @@ void RenderSystem::render(Scene& scene, int width, int height, unsigned framebuf
     }
 
     // ---- shadow map: an orthographic view from the light over what lies in front of the camera ----
-    unsigned shadowTexture = 0;
+    const bool movingShadows = shadows && !g.movingShadowBatches.empty();
     if (shadows) {
-      glActiveTexture(GL_TEXTURE1);
-      glBindTexture(GL_TEXTURE_2D, 0);  // never sample a map while drawing into it
+      for (GLenum unit : {GL_TEXTURE1, GL_TEXTURE2}) {
+        glActiveTexture(unit);
+        glBindTexture(GL_TEXTURE_2D, 0);  // never sample a map while drawing into it
+      }
       glActiveTexture(GL_TEXTURE0);
       const int side = settings.shadowMapSize;
       if (g.stillShadows.size != side) g.stillShadows.resize(side);
@@ -546,16 +548,12 @@ void RenderSystem::render(Scene& scene, int width, int height, unsigned framebuf
         g.stillSignature = stillSignature;
         ++stats_.shadowRedraws;
       }
-      shadowTexture = g.stillShadows.texture;
-      if (!g.movingShadowBatches.empty()) {
-        // The frame's map: the kept one copied, the moving casters drawn over it.
-        if (g.frameShadows.size != side) g.frameShadows.resize(side);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, g.stillShadows.fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.frameShadows.fbo);
-        glBlitFramebuffer(0, 0, side, side, 0, 0, side, side, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, g.frameShadows.fbo);
+      if (movingShadows) {
+        // Only the tiles the moving casters touch are drawn, so this map costs little.
+        if (g.movingShadows.size != side) g.movingShadows.resize(side);
+        glBindFramebuffer(GL_FRAMEBUFFER, g.movingShadows.fbo);
+        glClear(GL_DEPTH_BUFFER_BIT);
         for (const Batch& b : g.movingShadowBatches) drawBatch(b, true);
-        shadowTexture = g.frameShadows.texture;
       }
       glDisable(GL_POLYGON_OFFSET_FILL);
       glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
@@ -589,9 +587,13 @@ void RenderSystem::render(Scene& scene, int width, int height, unsigned framebuf
       p.set("uLightViewProjection", lightViewProj);
       p.set("uShadowStrength", shadows ? light->shadowStrength : 0.0f);
       p.set("uShadowMap", 1);
+      p.set("uMovingShadowMap", 2);
+      p.set("uMovingShadows", movingShadows ? 1 : 0);
     }
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glBindTexture(GL_TEXTURE_2D, shadows ? g.stillShadows.texture : 0);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, movingShadows ? g.movingShadows.texture : 0);
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
