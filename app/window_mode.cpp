@@ -23,6 +23,7 @@ int runWindow(const GameOptions& options, const std::filesystem::path& record) {
   }
   GameOptions windowed = options;
   windowed.drawing = true;
+  windowed.audio = true;  // a window plays sound; headless runs stay silent and only log it
   windowed.screenWidth = window->width();
   windowed.screenHeight = window->height();
   if (!record.empty() && !windowed.seed) windowed.seed = freshSeed();
