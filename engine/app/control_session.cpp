@@ -1,5 +1,6 @@
 #include "engine/app/control_session.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <fmt/format.h>
@@ -16,6 +17,8 @@
 #include "engine/core/screen.h"
 #include "engine/input/script_backend.h"
 #include "engine/platform/files.h"
+#include "engine/physics/collider.h"
+#include "engine/render/camera.h"
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
@@ -40,6 +43,13 @@ bool isActionKey(const std::string& key) {
 // Appends a string as JSON text.
 void appendString(std::string& out, const std::string& s) {
   out += '"';
+  bool plain = true;
+  for (char c : s) plain = plain && c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20;
+  if (plain) {
+    out += s;
+    out += '"';
+    return;
+  }
   for (char c : s) {
     switch (c) {
       case '"': out += "\\\""; break;
@@ -63,9 +73,27 @@ void appendNumber(std::string& out, double v) {
     out += "null";
     return;
   }
-  double r = std::round(v * 10000.0) / 10000.0;
-  if (r == 0.0) r = 0.0;
-  fmt::format_to(std::back_inserter(out), "{}", r);
+  const double scaled = std::round(v * 10000.0);
+  if (std::fabs(scaled) > 1e15) {
+    fmt::format_to(std::back_inserter(out), "{}", scaled / 10000.0);
+    return;
+  }
+  // Whole ten-thousandths, written without a float formatter: most numbers of a line are these.
+  long long n = static_cast<long long>(scaled);
+  if (n < 0) {
+    out += '-';
+    n = -n;
+  }
+  char whole[24];
+  const auto end = std::to_chars(whole, whole + sizeof whole, n / 10000).ptr;
+  out.append(whole, end);
+  int frac = static_cast<int>(n % 10000);
+  if (frac == 0) return;
+  char digits[6] = {'.', char('0' + frac / 1000), char('0' + frac / 100 % 10), char('0' + frac / 10 % 10),
+                    char('0' + frac % 10), 0};
+  int len = 5;
+  while (digits[len - 1] == '0') --len;
+  out.append(digits, static_cast<std::size_t>(len));
 }
 
 void appendVec(std::string& out, const float* v, int n) {
@@ -82,7 +110,11 @@ void appendField(std::string& out, const FieldInfo& f, Component& c) {
   void* a = f.address(c);
   switch (f.kind) {
     case FieldKind::Bool: out += *static_cast<bool*>(a) ? "true" : "false"; return;
-    case FieldKind::Int: fmt::format_to(std::back_inserter(out), "{}", *static_cast<int*>(a)); return;
+    case FieldKind::Int: {
+      char digits[16];
+      out.append(digits, std::to_chars(digits, digits + sizeof digits, *static_cast<int*>(a)).ptr);
+      return;
+    }
     case FieldKind::Float: appendNumber(out, *static_cast<float*>(a)); return;
     case FieldKind::Vec2: appendVec(out, &static_cast<Vec2*>(a)->x, 2); return;
     case FieldKind::Vec3: appendVec(out, &static_cast<Vec3*>(a)->x, 3); return;
@@ -179,11 +211,24 @@ bool ControlSession::handle(const std::string& text, Command& command, std::stri
     resolved.push_back(std::move(live));
   }
   for (LiveAction& a : resolved) hands_.queue(std::move(a));
-  if (watchGiven) watch_ = std::move(watch);
+  if (watchGiven) setWatch(std::move(watch));
   return true;
 }
 
-void ControlSession::writeObject(std::string& out, const GameObject& o) const {
+void ControlSession::resolveWatch() {
+  const Scene& scene = game_.runtime().scene();
+  resolved_.assign(watch_.size(), {});
+  for (std::size_t i = 0; i < watch_.size(); ++i) {
+    const std::string& w = watch_[i];
+    if (w.rfind("tag:", 0) == 0) {
+      for (GameObject* o : scene.findAllWithTag(std::string_view(w).substr(4))) resolved_[i].emplace_back(o);
+    } else if (GameObject* o = scene.findIncludingInactive(w)) {
+      resolved_[i].emplace_back(o);
+    }
+  }
+}
+
+void ControlSession::writeObject(std::string& out, const GameObject& o, const Camera* camera) const {
   const Transform& t = o.transform();
   const Vec3 position = t.position(), euler = t.eulerAngles(), scale = t.localScale();
   out += "\"path\":";
@@ -194,18 +239,24 @@ void ControlSession::writeObject(std::string& out, const GameObject& o) const {
   appendVec(out, &euler.x, 3);
   out += ",\"scale\":";
   appendVec(out, &scale.x, 3);
-  std::string why;
+  // The screen point as a tap on the object would find it (see ScriptedInput::screenPointOf).
   out += ",\"screen\":";
-  if (auto p = ScriptedInput::screenPointOf(o, why)) {
-    appendVec(out, &p->x, 2);
-  } else {
-    out += "null";
-  }
-  if (const auto* rect = o.getComponent<RectTransform>(); rect && Canvas::rootOf(o)) {
+  const auto* rect = o.getComponent<RectTransform>();
+  if (rect && Canvas::rootOf(o)) {
     const UiRect r = rect->screenRect();
+    const Vec2 centre = r.center();
+    appendVec(out, &centre.x, 2);
     const float box[4] = {r.min.x, r.min.y, r.max.x, r.max.y};
     out += ",\"rect\":";
     appendVec(out, box, 4);
+  } else {
+    const Collider* collider = o.getComponent<Collider>();
+    const Vec3 p = camera ? camera->worldToScreen(collider ? collider->worldCenter() : position) : Vec3(0, 0, -1);
+    if (p.z > 0) {
+      appendVec(out, &p.x, 2);
+    } else {
+      out += "null";
+    }
   }
   out += ",\"components\":[";
   bool firstComponent = true;
@@ -285,14 +336,18 @@ std::string ControlSession::stateLine(bool dump) {
     it = active_.erase(it);
   }
   out += "],\"watched\":[";
+  // Objects that came or went may change what a name finds.
+  bool stale = resolved_.size() != watch_.size() || !activated.empty() || !first;
+  for (std::size_t i = 0; !stale && i < resolved_.size(); ++i) {
+    for (const auto& r : resolved_[i]) stale = stale || !r.get();
+  }
+  if (stale) resolveWatch();
+  const Camera* camera = Camera::main(scene);
   first = true;
-  for (const std::string& w : watch_) {
-    std::vector<GameObject*> objects;
-    if (w.rfind("tag:", 0) == 0) {
-      objects = scene.findAllWithTag(std::string_view(w).substr(4));
-    } else if (GameObject* o = scene.findIncludingInactive(w)) {
-      objects.push_back(o);
-    }
+  for (std::size_t i = 0; i < watch_.size(); ++i) {
+    const std::string& w = watch_[i];
+    std::vector<const GameObject*> objects;
+    for (const auto& r : resolved_[i]) objects.push_back(r.get());
     if (objects.empty()) {
       if (!first) out += ',';
       first = false;
@@ -307,7 +362,7 @@ std::string ControlSession::stateLine(bool dump) {
       out += "{\"name\":";
       appendString(out, w);
       out += ",\"found\":true,";
-      writeObject(out, *o);
+      writeObject(out, *o, camera);
       out += '}';
     }
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/app/live_input.h"
+#include "engine/core/ref.h"
 
 namespace dw {
 
@@ -33,14 +34,21 @@ class ControlSession {
   /// The state line after the frames just run (no newline); with the whole scene when `dump`.
   std::string stateLine(bool dump);
   /// Replaces the watch list: names, paths, or "tag:TAG" for every object with that tag.
-  void setWatch(std::vector<std::string> watch) { watch_ = std::move(watch); }
+  void setWatch(std::vector<std::string> watch) {
+    watch_ = std::move(watch);
+    resolved_.clear();
+  }
 
  private:
-  void writeObject(std::string& out, const GameObject& object) const;
+  void writeObject(std::string& out, const GameObject& object, const class Camera* camera) const;
+  // Finds the watched objects again (when the list changed or objects came or went).
+  void resolveWatch();
 
   GameRuntime& game_;
   LiveInput& hands_;
   std::vector<std::string> watch_;
+  // The objects each watch entry names, found once and kept while nothing comes or goes.
+  std::vector<std::vector<Ref<GameObject>>> resolved_;
   // Active objects at the last state line, with their paths.
   std::unordered_map<const GameObject*, std::string> active_;
   std::int64_t eventsSeen_ = 0;

@@ -1,0 +1,137 @@
+// Autoplay of both tracks headless (its speed as game time over wall time), and what the control
+// protocol adds to a frame: a control line taken and a state line written with 20 watched objects.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/app/control_session.h"
+#include "engine/app/game_runtime.h"
+#include "engine/app/live_input.h"
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/scene/runtime.h"
+#include "game/autoplay/autoplay.h"
+#include "game/register_game.h"
+
+namespace dw {
+namespace {
+
+namespace fs = std::filesystem;
+
+void BM_AutoplayAll(benchmark::State& state) {
+  log::setQuiet(true);
+  double game = 0, wall = 0;
+  for (auto _ : state) {
+    const fs::path data = fs::temp_directory_path() / "dogwork-bench-autoplay";
+    fs::remove_all(data);
+    fs::create_directories(data);
+    AutoplayOptions options;
+    options.game.dataDir = data;
+    options.game.registerGameTypes = &registerGameTypes;
+    const AutoplayReport report = runAutoplay(options);
+    if (!report.ok) {
+      state.SkipWithError("autoplay did not win every level");
+      break;
+    }
+    game += report.gameSeconds;
+    wall += report.wallSeconds;
+    fs::remove_all(data);
+  }
+  // Times real time: seconds of game time per second of wall time.
+  state.counters["speed_x"] = wall > 0 ? game / wall : 0;
+  state.counters["game_s"] = game / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_AutoplayAll)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The running course in mid-run, with or without the protocol's work around each frame.
+void courseFrame(benchmark::State& state, bool controlled) {
+  log::setQuiet(true);
+  const fs::path data = fs::temp_directory_path() / "dogwork-bench-control";
+  fs::remove_all(data);
+  GameOptions options;
+  options.dataDir = data;
+  options.seed = 7;
+  options.level = 2;
+  options.registerGameTypes = &registerGameTypes;
+  auto game = makeGameRuntime(options);
+  LiveInput hands;
+  game->input().setBackend(&hands);
+  std::vector<std::string> errors;
+  if (!game->startMain(errors)) {
+    state.SkipWithError("the main template did not start");
+    return;
+  }
+  Runtime& rt = game->runtime();
+  ControlSession session(*game, hands);
+  // Twenty objects a bot might follow: the dog, the barriers, the goal, the panels and the controls.
+  session.setWatch({"player", "tag:Barrier", "end", "winnerPanel", "losePanel", "setPanel", "setBtn", "nextBtn",
+                    "restartBtn", "levelEightPanel", "tapToStartBtn", "Course", "Ground", "Sun", "Canvas",
+                    "LevelRoot"});
+  ControlSession::Command command;
+  std::string error;
+  session.handle(R"({"tap": "tapToStartBtn"})", command, error);
+  for (int i = 0; i < 60; ++i) rt.stepOnce(1.0f / 60.0f);
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    if (rt.time().time > 10.0) {
+      state.PauseTiming();
+      session.handle(R"({"tap": "restartBtn"})", command, error);  // keep the course going
+      state.ResumeTiming();
+    }
+    if (controlled) {
+      session.handle("{}", command, error);
+      rt.stepOnce(1.0f / 60.0f);
+      bytes += session.stateLine(false).size();
+    } else {
+      rt.stepOnce(1.0f / 60.0f);
+    }
+  }
+  state.counters["line_bytes"] = controlled ? static_cast<double>(bytes) / static_cast<double>(state.iterations()) : 0;
+  game.reset();
+  fs::remove_all(data);
+}
+
+void BM_HeadlessCourseFrame(benchmark::State& state) { courseFrame(state, false); }
+void BM_ControlledCourseFrame(benchmark::State& state) { courseFrame(state, true); }
+BENCHMARK(BM_HeadlessCourseFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ControlledCourseFrame)->Unit(benchmark::kMicrosecond);
+
+// The protocol's own work alone: one control line taken and one state line written.
+void BM_ControlLineAndStateLine(benchmark::State& state) {
+  log::setQuiet(true);
+  const fs::path data = fs::temp_directory_path() / "dogwork-bench-control-line";
+  fs::remove_all(data);
+  GameOptions options;
+  options.dataDir = data;
+  options.seed = 7;
+  options.level = 2;
+  options.registerGameTypes = &registerGameTypes;
+  auto game = makeGameRuntime(options);
+  LiveInput hands;
+  game->input().setBackend(&hands);
+  std::vector<std::string> errors;
+  if (!game->startMain(errors)) {
+    state.SkipWithError("the main template did not start");
+    return;
+  }
+  for (int i = 0; i < 60; ++i) game->runtime().stepOnce(1.0f / 60.0f);
+  ControlSession session(*game, hands);
+  session.setWatch({"player", "tag:Barrier", "end", "winnerPanel", "losePanel", "setPanel", "setBtn", "nextBtn",
+                    "restartBtn", "levelEightPanel", "tapToStartBtn", "Course", "Ground", "Sun", "Canvas",
+                    "LevelRoot"});
+  ControlSession::Command command;
+  std::string error;
+  session.stateLine(false);
+  for (auto _ : state) {
+    session.handle("{}", command, error);
+    benchmark::DoNotOptimize(session.stateLine(false));
+  }
+  game.reset();
+  fs::remove_all(data);
+}
+BENCHMARK(BM_ControlLineAndStateLine)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace dw
