@@ -125,7 +125,7 @@ struct ShadowMap {
     if (!fbo) glGenFramebuffers(1, &fbo);
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, side, side, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, side, side, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
     // Linear filtering with depth comparison: one lookup gives a 2 x 2 blend of comparisons.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -141,6 +141,11 @@ struct ShadowMap {
     size = side;
   }
   void abandon() { fbo = texture = 0; size = 0; }
+  void release() {
+    if (texture) glDeleteTextures(1, &texture);
+    if (fbo) glDeleteFramebuffers(1, &fbo);
+    abandon();
+  }
 };
 
 InstanceData instanceFor(const Mat4& world, const Material& material, float rim) {
@@ -196,7 +201,21 @@ struct RenderSystem::Gpu {
 RenderSystem::RenderSystem() : gpu_(std::make_unique<Gpu>()) {
   addOverlay([](Painter2D& painter, Scene& scene, int, int) { ui_drawing::drawCanvases(painter, scene); });
 }
-RenderSystem::~RenderSystem() = default;
+RenderSystem::~RenderSystem() {
+  // The GL names are freed while their context is still current (a later renderer would leak them).
+  Gpu& g = *gpu_;
+  if (!g.context || g.context != SDL_GL_GetCurrentContext()) return;
+  g.stillShadows.release();
+  g.movingShadows.release();
+  if (g.maskTexture) glDeleteTextures(1, &g.maskTexture);
+  if (g.maskFbo) glDeleteFramebuffers(1, &g.maskFbo);
+  const unsigned buffers[] = {g.instanceVbo, g.particleVbo, g.particleIbo};
+  for (unsigned b : buffers)
+    if (b) glDeleteBuffers(1, &b);
+  const unsigned arrays[] = {g.emptyVao, g.particleVao};
+  for (unsigned a : arrays)
+    if (a) glDeleteVertexArrays(1, &a);
+}
 
 bool RenderSystem::contextAvailable() { return SDL_GL_GetCurrentContext() != nullptr; }
 
