@@ -1,5 +1,6 @@
 #include "game/core/level_lifecycle.h"
 
+#include "engine/core/log.h"
 #include "engine/render/camera.h"
 #include "engine/scene/game_object.h"
 #include "game/core/effect_manager.h"
@@ -20,12 +21,19 @@ namespace {
 void setActive(const Ref<GameObject>& o, bool active) {
   if (GameObject* g = o.get()) g->setActive(active);
 }
+// The shell's panels; a level opened without the main scene's UIManager plays without them.
+UIManager* shell() {
+  UIManager* ui = UIManager::Instance();
+  if (!ui) log::warn("no UIManager in the scene: the level plays without the shell panels");
+  return ui;
+}
 }  // namespace
 
 void begin(const LevelNames& names) {
-  UIManager* ui = UIManager::Instance();
-  setActive(ui->prePanel, false);
-  setActive(ui->setPanel, true);
+  if (UIManager* ui = shell()) {
+    setActive(ui->prePanel, false);
+    setActive(ui->setPanel, true);
+  }
   analytics().progressionStart(names.progression());
 }
 
@@ -45,7 +53,9 @@ Vec3 inFrontOfCamera(float distance) {
   return cam->transform().position() + cam->transform().forward() * distance;
 }
 
-void victoryBurst(float distance) { EffectManager::Instance()->ShowBlastEffect(inFrontOfCamera(distance)); }
+void victoryBurst(float distance) {
+  if (EffectManager* fx = EffectManager::Instance()) fx->ShowBlastEffect(inFrontOfCamera(distance));
+}
 
 void panelStep(const LevelNames& names, bool& startCount, float countTime, bool victory, GameObject* levelPanel) {
   startCount = false;
@@ -56,9 +66,10 @@ void panelStep(const LevelNames& names, bool& startCount, float countTime, bool 
     analytics().progressionFail(names.progression());
   }
   if (levelPanel) levelPanel->setActive(false);
-  UIManager* ui = UIManager::Instance();
-  setActive(victory ? ui->winnerPanel : ui->losePanel, true);
-  setActive(ui->setPanel, false);
+  if (UIManager* ui = shell()) {
+    setActive(victory ? ui->winnerPanel : ui->losePanel, true);
+    setActive(ui->setPanel, false);
+  }
 }
 
 }  // namespace lifecycle

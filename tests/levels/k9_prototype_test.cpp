@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -257,8 +258,13 @@ TEST(PrototypeLevel, AShotMidPlayShowsTheDogAndBothPeople) {
   std::ofstream(run.dir() / "shot.jsonl") << tapAt(0.5, "Girl_Normal0607") << "\n";
   const std::string cmd = GameRun::binary() + " shot --scene Level/Prototype --data-dir '" + run.dir().string() +
                           "' --script '" + (run.dir() / "shot.jsonl").string() + "' --at 1.5 --screen 270x480 --out '" +
-                          png.string() + "' > /dev/null 2>&1";
-  ASSERT_EQ(std::system(cmd.c_str()), 0);
+                          png.string() + "' > '" + (run.dir() / "shot.txt").string() + "' 2>&1";
+  const int status = std::system(cmd.c_str());
+  std::ifstream outFile(run.dir() / "shot.txt");
+  const std::string out((std::istreambuf_iterator<char>(outFile)), std::istreambuf_iterator<char>());
+  // A machine that cannot give this process an offscreen GL context cannot take pictures.
+  if (status != 0 && out.find("could not") != std::string::npos) GTEST_SKIP() << out;
+  ASSERT_EQ(status, 0) << out;
   const Bitmap image = Bitmap::load(png);
   ASSERT_EQ(image.width, 270);
   ASSERT_EQ(image.height, 480);
