@@ -53,6 +53,17 @@ class GameRun {
     return read(out);
   }
 
+  /// Runs `dogwork shot` with the script and flags, writing `png`; returns the exit code (the
+  /// program's output is in output()).
+  int shot(const std::vector<std::string>& scriptLines, const std::string& flags, const std::filesystem::path& png) {
+    std::ofstream(dir_ / "script.jsonl") << join(scriptLines, "\n") << "\n";
+    const std::string cmd = binary() + " shot --data-dir '" + dir_.string() + "' --script '" +
+                            (dir_ / "script.jsonl").string() + "' --out '" + png.string() + "' " + flags + " > '" +
+                            (dir_ / "out.txt").string() + "' 2>&1";
+    const int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
   /// What the program printed.
   std::string output() const { return read(dir_ / "out.txt"); }
   /// The progress store as key -> value.

@@ -1,6 +1,7 @@
 // The dog choice and the shell panels, played headless through the real game.
 #include <gtest/gtest.h>
 
+#include "engine/render/bitmap.h"
 #include "tests/levels/game_run.h"
 
 namespace dw {
@@ -82,6 +83,60 @@ TEST(ShellPanels, RetryReloadsTheSameLevelAndWritesNothing) {
   const auto events = run.events();
   ASSERT_EQ(events.size(), 4u);
   EXPECT_EQ(events[3], "progression:start:k9_level_1");
+}
+
+
+// Brightness variance of a part of a picture given in fractions of its size (y from the top): a
+// figure drawn there varies, an empty frame or a flat background does not.
+double variance(const Bitmap& image, float x0, float y0, float x1, float y1) {
+  double sum = 0, squares = 0;
+  int n = 0;
+  for (int y = int(y0 * image.height); y < int(y1 * image.height); ++y) {
+    for (int x = int(x0 * image.width); x < int(x1 * image.width); ++x) {
+      const Color c = image.at(x, y);
+      const double l = 0.3 * c.r + 0.59 * c.g + 0.11 * c.b;
+      sum += l;
+      squares += l * l;
+      ++n;
+    }
+  }
+  const double mean = sum / n;
+  return squares / n - mean * mean;
+}
+
+TEST(Pictures, TheDogChoiceAndTheFirstLevelShowTheirActors) {
+  struct Region {
+    const char* what;
+    float x0, y0, x1, y1;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::string> script;
+    std::string flags;
+    std::vector<Region> regions;
+  };
+  const Case cases[] = {
+      {"dog-choice", {}, "--at 1 --screen 270x480",
+       {{"the police dog", 0.05f, 0.3f, 0.45f, 0.62f}, {"the service dog", 0.55f, 0.3f, 0.95f, 0.62f}}},
+      {"k9-level1",
+       {R"js({"at": 0.5, "tap": "stapToStartBtn"})js", R"js({"at": 1.5, "tap": "Male_Drugs0607 (1)"})js"},
+       "--level 1 --at 2.5 --screen 270x480",
+       {{"the man", 0.1f, 0.2f, 0.4f, 0.6f}, {"the girl", 0.65f, 0.25f, 0.9f, 0.55f},
+        {"the dog", 0.3f, 0.45f, 0.6f, 0.7f}}},
+  };
+  for (const Case& c : cases) {
+    GameRun run(std::string("shot-") + c.name);
+    const auto png = run.dir() / "shot.png";
+    const int status = run.shot(c.script, c.flags, png);
+    // A machine that cannot give this process an offscreen GL context cannot take pictures.
+    if (status != 0 && run.output().find("could not") != std::string::npos) GTEST_SKIP() << run.output();
+    ASSERT_EQ(status, 0) << run.output();
+    const Bitmap image = Bitmap::load(png);
+    ASSERT_EQ(image.width, 270) << c.name;
+    for (const Region& r : c.regions) {
+      EXPECT_GT(variance(image, r.x0, r.y0, r.x1, r.y1), 0.004) << c.name << ": " << r.what;
+    }
+  }
 }
 
 }  // namespace
