@@ -126,7 +126,8 @@ void appendField(std::string& out, const FieldInfo& f, Component& c) {
 
 ControlSession::ControlSession(GameRuntime& game, LiveInput& hands) : game_(game), hands_(hands) {}
 
-bool ControlSession::handle(const std::string& text, Command& command, std::string& error) {
+bool ControlSession::parseLine(const std::string& text, Line& out, std::string& error) {
+  out = Line{};
   const json line = json::parse(text, nullptr, false);
   if (line.is_discarded()) {
     error = "not valid JSON";
@@ -136,10 +137,7 @@ bool ControlSession::handle(const std::string& text, Command& command, std::stri
     error = "a control line must be a JSON object such as {\"tap\": \"tapToStartBtn\"}";
     return false;
   }
-  command = Command{};
   std::vector<json> actions;
-  std::vector<std::string> watch;
-  bool watchGiven = false;
   for (auto it = line.begin(); it != line.end(); ++it) {
     const std::string& key = it.key();
     const json& v = it.value();
@@ -161,27 +159,27 @@ bool ControlSession::handle(const std::string& text, Command& command, std::stri
           error = "\"watch\" must be a list of object names or paths";
           return false;
         }
-        watch.push_back(n.get<std::string>());
+        out.watch.push_back(n.get<std::string>());
       }
-      watchGiven = true;
+      out.watchGiven = true;
     } else if (key == "advance") {
       if (!v.is_number_integer() || v.get<long long>() < 1 || v.get<long long>() > 1000000) {
         error = "\"advance\" must be a whole number of frames from 1 to 1000000";
         return false;
       }
-      command.frames = v.get<int>();
+      out.command.frames = v.get<int>();
     } else if (key == "dump") {
       if (!v.is_boolean()) {
         error = "\"dump\" must be true or false";
         return false;
       }
-      command.dump = v.get<bool>();
+      out.command.dump = v.get<bool>();
     } else if (key == "quit") {
       if (!v.is_boolean()) {
         error = "\"quit\" must be true or false";
         return false;
       }
-      command.quit = v.get<bool>();
+      out.command.quit = v.get<bool>();
     } else {
       error = fmt::format("unknown key \"{}\" (expected tap, press, move, release, drag, key, actions, watch, "
                           "advance, dump, quit)",
@@ -189,8 +187,6 @@ bool ControlSession::handle(const std::string& text, Command& command, std::stri
       return false;
     }
   }
-  // Every action is checked, and its targets found on screen, before any of them is queued.
-  std::vector<LiveAction> resolved;
   for (const json& a : actions) {
     if (!a.is_object()) {
       error = "an action must be an object such as {\"tap\": [540, 960]}";
@@ -198,20 +194,36 @@ bool ControlSession::handle(const std::string& text, Command& command, std::stri
     }
     json timed = a;
     timed["at"] = 0;
-    ScriptAction parsed;
     try {
       InputScript script = InputScript::parse(timed.dump(), "control");
-      parsed = script.actions().front();
+      out.actions.push_back(script.actions().front());
     } catch (const InputScriptError& e) {
       error = e.reason();
       return false;
     }
+  }
+  return true;
+}
+
+bool ControlSession::handle(const std::string& text, Command& command, std::string& error) {
+  Line line;
+  std::string parseError;
+  const bool parsed = parseLine(text, line, parseError);
+  // Targets are found in line order, so a missing target before a malformed action is what is reported;
+  // every action is checked, and its targets found on screen, before any of them is queued.
+  std::vector<LiveAction> resolved;
+  for (const ScriptAction& a : line.actions) {
     LiveAction live;
-    if (!LiveInput::resolve(parsed, game_.runtime().scene(), live, error)) return false;
+    if (!LiveInput::resolve(a, game_.runtime().scene(), live, error)) return false;
     resolved.push_back(std::move(live));
   }
+  if (!parsed) {
+    error = std::move(parseError);
+    return false;
+  }
+  command = line.command;
   for (LiveAction& a : resolved) hands_.queue(std::move(a));
-  if (watchGiven) setWatch(std::move(watch));
+  if (line.watchGiven) setWatch(std::move(line.watch));
   return true;
 }
 

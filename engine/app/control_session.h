@@ -28,6 +28,17 @@ class ControlSession {
     bool dump = false;
     bool quit = false;
   };
+  /// A control line read, its targets not yet looked for in the scene.
+  struct Line {
+    Command command;
+    /// The actions, in line order (on a refused line, those read before the fault).
+    std::vector<ScriptAction> actions;
+    std::vector<std::string> watch;
+    /// The line replaces the watch list.
+    bool watchGiven = false;
+  };
+  /// Reads one control line without a game; false with `error` set for a line that cannot be used.
+  static bool parseLine(const std::string& text, Line& out, std::string& error);
   /// Takes one control line: queues its actions, sets the watch list. False with `error` set for a
   /// line that cannot be used, in which case nothing of it is applied.
   bool handle(const std::string& line, Command& command, std::string& error);

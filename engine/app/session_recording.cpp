@@ -138,7 +138,11 @@ std::optional<Recording> Recording::parse(const std::string& text, const std::st
       const json line = json::parse(lineText, nullptr, false);
       if (line.is_discarded() || !line.is_object()) throw Bad{"not a JSON object"};
       if (number == 1) {
-        if (line.value("recording", "") != "dogwork") throw Bad{"not a dogwork recording (no \"recording\" header)"};
+        // Read only after a type check: json's value() throws its own error for a key of another type.
+        const auto recording = line.find("recording");
+        if (recording == line.end() || !recording->is_string() || *recording != "dogwork") {
+          throw Bad{"not a dogwork recording (no \"recording\" header)"};
+        }
         if (!line.contains("version") || !line["version"].is_number_integer()) throw Bad{"the header has no version"};
         rec.header.version = line["version"].get<int>();
         if (rec.header.version != RecordingHeader::kVersion) {
@@ -151,7 +155,10 @@ std::optional<Recording> Recording::parse(const std::string& text, const std::st
         rec.header.screenWidth = size.first;
         rec.header.screenHeight = size.second;
         if (line.contains("level") && line["level"].is_number_integer()) rec.header.level = line["level"].get<int>();
-        rec.header.scene = line.value("scene", "");
+        if (const auto scene = line.find("scene"); scene != line.end()) {
+          if (!scene->is_string()) throw Bad{"\"scene\" must be a template path or \"\""};
+          rec.header.scene = scene->get<std::string>();
+        }
         const json store = line.value("store", json::object());
         if (!store.is_object()) throw Bad{"\"store\" must be an object of whole numbers"};
         for (auto it = store.begin(); it != store.end(); ++it) {

@@ -3,12 +3,15 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <string_view>
 #include <unistd.h>
 
 #include "engine/analytics/analytics.h"
 #include "engine/anim/animation_loader.h"
+#include "engine/app/control_session.h"
 #include "engine/app/game_runtime.h"
+#include "engine/app/session_recording.h"
 #include "engine/core/log.h"
 #include "engine/input/input_script.h"
 #include "engine/platform/files.h"
@@ -136,6 +139,22 @@ void runProgressStore(const std::uint8_t* data, std::size_t size) {
   fs.setDataDirOverride(game() ? scratch() / "data" : fs::path());
 }
 
+// A recording as `--replay FILE` reads it: parsed, or refused with a message.
+void runRecording(const std::uint8_t* data, std::size_t size) {
+  std::string error;
+  const auto recording = Recording::parse(std::string(text(data, size)), "fuzz.jsonl", error);
+  if (!recording && error.empty()) throw std::logic_error("a recording was refused without a message");
+}
+
+// One control line as a controller sends it: read, or refused with a message.
+void runControlLine(const std::uint8_t* data, std::size_t size) {
+  ControlSession::Line line;
+  std::string error;
+  if (!ControlSession::parseLine(std::string(text(data, size)), line, error) && error.empty()) {
+    throw std::logic_error("a control line was refused without a message");
+  }
+}
+
 }  // namespace
 
 const std::vector<Target>& targets() {
@@ -146,6 +165,8 @@ const std::vector<Target>& targets() {
       {"animation", &runAnimation, {"tests/fixtures/anim", "assets/animations"}},
       {"analytics_log", &runAnalyticsLog, {}},
       {"progress_store", &runProgressStore, {}},
+      {"recording", &runRecording, {}},
+      {"control_line", &runControlLine, {}},
   };
   return all;
 }

@@ -46,7 +46,8 @@ TEST_P(FuzzTargets, CorpusAndSeededMutationsRunClean) {
   std::printf("[ fuzz     ] %s: %zu corpus entries, %d mutations\n", target->name, corpus.size(), mutations);
 }
 
-INSTANTIATE_TEST_SUITE_P(Readers, FuzzTargets, ::testing::Values("template", "input_script", "animation", "analytics_log", "progress_store"),
+INSTANTIATE_TEST_SUITE_P(Readers, FuzzTargets, ::testing::Values("template", "input_script", "animation", "analytics_log", "progress_store",
+                                                                 "recording", "control_line"),
                          [](const auto& info) { return info.param; });
 
 }  // namespace
