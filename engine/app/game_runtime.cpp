@@ -53,9 +53,13 @@ GameObject* GameRuntime::start(const std::string& resourcePath, std::vector<std:
     if (errors.empty()) errors.push_back(options_.scene + ": cannot be loaded");
     return nullptr;
   }
-  auto tpl = templates().load(resourcePath, errors);
+  // A level template opens inside the main scene (the level manager shows it); any other template
+  // asked for opens as the whole scene in place of the main one.
+  const bool wholeScene = resourcePath == "Main" && !options_.scene.empty() && options_.scene.rfind("Level/", 0) != 0;
+  const std::string& path = wholeScene ? options_.scene : resourcePath;
+  auto tpl = templates().load(path, errors);
   if (!tpl) {
-    if (errors.empty()) errors.push_back(resourcePath + ": cannot be loaded");
+    if (errors.empty()) errors.push_back(path + ": cannot be loaded");
     return nullptr;
   }
   GameObject* root = instantiate(*tpl, runtime_->scene());

@@ -33,7 +33,8 @@ struct GameOptions {
   int screenHeight = 1920;
   /// Stores "LevelNum" = level before the main scene starts.
   std::optional<int> level;
-  /// A level template ("Level/Prototype") the level manager shows instead of the stored level; empty: none.
+  /// A level template ("Level/Prototype") the level manager shows instead of the stored level, or any
+  /// other template ("dev/Playground") opened as the whole scene in place of "Main"; empty: none.
   std::string scene;
   /// Registers the game's component types (engine code cannot name them); may be null.
   void (*registerGameTypes)(TypeRegistry&) = nullptr;
