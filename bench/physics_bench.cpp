@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <new>
 
@@ -13,6 +14,7 @@
 #include "engine/physics/sphere_collider.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/runtime.h"
+#include "engine/tween/tweens.h"
 
 namespace {
 
@@ -43,17 +45,21 @@ class Listener : public Component {
   void onTriggerExit(Collider&) override { ++events; }
 };
 
-// 300 static colliders, 20 kinematic colliders moved by their transforms, 5 dynamic bodies,
+constexpr float kStep = 0.02f;
+constexpr float kForever = 1.0e6f;  // no tween ends while measuring
+
+// 300 static colliders, 20 kinematic colliders driven back and forth by tweens, 5 dynamic bodies,
 // 10 triggers and 1 character controller.
 struct Level {
   Runtime rt;
   PhysicsWorld* world;
-  std::vector<GameObject*> movers;
+  Tweens* tweens;
   CharacterController* cc = nullptr;
   int frame = 0;
 
   Level() {
     world = &rt.add<PhysicsWorld>(Phase::Physics);
+    tweens = &rt.add<Tweens>(Phase::Tweens);
     Scene& s = rt.scene();
     GameObject* floor = s.createObject("Floor");
     floor->transform().setLocalPosition(Vec3(0, -0.5f, 0));
@@ -65,9 +71,15 @@ struct Level {
     }
     for (int i = 0; i < 20; ++i) {
       GameObject* o = s.createObject("Car");
-      o->transform().setLocalPosition(Vec3(float(i) * 4 - 40, 0.5f, 32));
+      const Vec3 start(float(i) * 4 - 40, 0.5f, 32);
+      o->transform().setLocalPosition(start);
       o->addComponent<BoxCollider>()->size = Vec3(1.5f, 1, 3);
-      movers.push_back(o);
+      // 2.5 m/s forward for 2 s, then back: through the zones in front of the cars.
+      tweens->floatFromTo(*o, 0.0f, kForever, kForever, [o, start](float t) {
+               const float phase = std::fmod(t, 4.0f);
+               const float along = phase < 2.0f ? phase : 4.0f - phase;
+               o->transform().setLocalPosition(start + Vec3(0, 0, 2.5f * along));
+             }).setEase(Ease::Linear);
     }
     for (int i = 0; i < 5; ++i) {
       GameObject* o = s.createObject("Ball");
@@ -90,39 +102,60 @@ struct Level {
     cc->radius = 0.3f;
     cc->height = 2.0f;
     man->addComponent<Listener>();
+    rt.stepOnce(kStep);  // starts the tweens and the components
   }
-  void step() {
+  void moveMan() {
     ++frame;
-    const float dz = (frame / 100) % 2 ? -0.05f : 0.05f;
-    for (GameObject* o : movers) o->transform().translate(Vec3(0, 0, dz), Space::World);
     cc->move(Vec3((frame / 200) % 2 ? -0.03f : 0.03f, -0.01f, 0));
-    rt.stepOnce(0.02f);
+  }
+  // One fixed step: the tweens move the cars, then the physics steps and delivers its events.
+  void fixedStep() {
+    moveMan();
+    tweens->advance(kStep);
+    world->run(rt);
+    world->dispatch(rt);
+  }
+  // A whole frame of the runtime (one fixed step plus the scene's own passes).
+  void wholeFrame() {
+    moveMan();
+    rt.stepOnce(kStep);
   }
 };
 
-// One frame of exactly one fixed step: sync, simulate, write back, deliver events.
+// Exactly one fixed step: tween moves, sync, simulate, write back, deliver events.
 void BM_LevelFixedStep(benchmark::State& state) {
   Level level;
-  for (int i = 0; i < 200; ++i) level.step();
-  for (auto _ : state) level.step();
+  for (int i = 0; i < 200; ++i) level.fixedStep();
+  for (auto _ : state) level.fixedStep();
 }
 BENCHMARK(BM_LevelFixedStep);
 
-// Allocations per step after warm-up, over a 60-second run (3000 steps).
+// A whole runtime frame holding one fixed step.
+void BM_LevelWholeFrame(benchmark::State& state) {
+  Level level;
+  for (int i = 0; i < 200; ++i) level.wholeFrame();
+  for (auto _ : state) level.wholeFrame();
+}
+BENCHMARK(BM_LevelWholeFrame);
+
+// Allocations per fixed step and per whole frame after warm-up, over a 60-second run (3000 steps).
 void BM_LevelAllocationsPerStep(benchmark::State& state) {
   Level level;
-  for (int i = 0; i < 400; ++i) level.step();
+  for (int i = 0; i < 400; ++i) level.fixedStep();
   for (auto _ : state) {
-    const long before = g_allocations.load();
-    for (int i = 0; i < 3000; ++i) level.step();
+    long before = g_allocations.load();
+    for (int i = 0; i < 3000; ++i) level.fixedStep();
     state.counters["allocs_per_step"] = double(g_allocations.load() - before) / 3000.0;
+    before = g_allocations.load();
+    for (int i = 0; i < 3000; ++i) level.wholeFrame();
+    state.counters["allocs_per_frame"] = double(g_allocations.load() - before) / 3000.0;
   }
 }
 BENCHMARK(BM_LevelAllocationsPerStep)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_Raycast(benchmark::State& state) {
   Level level;
-  level.step();
+  level.fixedStep();
   RaycastHit hit;
   int i = 0;
   for (auto _ : state) {
@@ -134,7 +167,7 @@ BENCHMARK(BM_Raycast);
 
 void BM_BoxSweepAll(benchmark::State& state) {
   Level level;
-  level.step();
+  level.fixedStep();
   std::vector<RaycastHit> hits;
   int i = 0;
   for (auto _ : state) {

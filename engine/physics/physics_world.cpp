@@ -60,6 +60,22 @@ struct ColliderState {
   Vec3 lastPos{0};
   Quat lastRot = math::identity();
   btTransform childPose;
+  // What the shape's world pose and scale were computed from, so that unmoved colliders skip the
+  // matrix work: the local placement of the object and of each ancestor, and the collider's centre.
+  struct LocalPlacement {
+    const GameObject* parent = nullptr;
+    Vec3 position{0};
+    Quat rotation = math::identity();
+    Vec3 scale{1};
+    Vec3 offset{0};
+  };
+  static constexpr int kCachedDepth = 4;
+  std::array<LocalPlacement, kCachedDepth> placement{};
+  int placementDepth = -1;  // -1: nothing cached (or a hierarchy too deep to cache)
+  Vec3 placementCenter{0};
+  Vec3 cachedPos{0};
+  Quat cachedRot = math::identity();
+  Vec3 cachedScale{1};
 };
 
 struct BodyState {
@@ -169,7 +185,7 @@ namespace {
 Vec3 absScale(const Transform& t) { return glm::abs(t.lossyScale()); }
 
 // World pose of a collider's shape: its centre and its object's rotation (controllers stay upright).
-void shapePose(const ColliderState& cs, Vec3& pos, Quat& rot) {
+void computeShapePose(const ColliderState& cs, Vec3& pos, Quat& rot) {
   const Transform& t = cs.collider->transform();
   if (cs.controller) {
     pos = t.position() + cs.collider->center * absScale(t);
@@ -178,6 +194,52 @@ void shapePose(const ColliderState& cs, Vec3& pos, Quat& rot) {
     pos = t.transformPoint(cs.collider->center);
     rot = t.rotation();
   }
+}
+
+// Whether the collider's object and its ancestors are placed as when the pose was last cached.
+bool placementUnchanged(const ColliderState& cs) {
+  if (cs.placementDepth < 0 || cs.placementCenter != cs.collider->center) return false;
+  const GameObject* o = &cs.collider->gameObject();
+  for (int i = 0; i < cs.placementDepth; ++i) {
+    if (!o) return false;
+    const ColliderState::LocalPlacement& p = cs.placement[std::size_t(i)];
+    const Transform& t = o->transform();
+    if (o->parent() != p.parent || t.localPosition() != p.position || t.localRotation() != p.rotation ||
+        t.localScale() != p.scale || t.layoutOffset() != p.offset)
+      return false;
+    o = o->parent();
+  }
+  return o == nullptr;
+}
+
+// Refreshes the cached pose and scale when the placement changed; cheap for colliders that did not move.
+void refreshPlacement(ColliderState& cs) {
+  if (placementUnchanged(cs)) return;
+  computeShapePose(cs, cs.cachedPos, cs.cachedRot);
+  cs.cachedScale = absScale(cs.collider->transform());
+  cs.placementCenter = cs.collider->center;
+  int depth = 0;
+  for (const GameObject* o = &cs.collider->gameObject(); o; o = o->parent()) {
+    if (depth == ColliderState::kCachedDepth) {
+      depth = -1;
+      break;
+    }
+    const Transform& t = o->transform();
+    cs.placement[std::size_t(depth++)] = {o->parent(), t.localPosition(), t.localRotation(), t.localScale(),
+                                          t.layoutOffset()};
+  }
+  cs.placementDepth = depth;
+}
+
+void shapePose(ColliderState& cs, Vec3& pos, Quat& rot) {
+  refreshPlacement(cs);
+  pos = cs.cachedPos;
+  rot = cs.cachedRot;
+}
+
+Vec3 shapeScale(ColliderState& cs) {
+  refreshPlacement(cs);
+  return cs.cachedScale;
 }
 
 bool accepts(const ColliderState* cs, std::uint32_t mask, TriggerQuery triggers) {
@@ -389,7 +451,7 @@ void PhysicsWorld::flushStructure() {
     cs.trigger = trigger;
     cs.owner = body ? &body->rb->gameObject() : &c.gameObject();
     const bool asChild = body && !trigger && !cs.controller;
-    const Vec3 scale = absScale(c.transform());
+    const Vec3 scale = shapeScale(cs);
     cs.key = c.shapeKey(scale);
     cs.builtForBody = body && !body->kinematic && asChild;
     cs.shape = c.createShape(scale, cs.builtForBody);
@@ -493,7 +555,7 @@ void PhysicsWorld::syncIn() {
       im.structureDirty = true;
       continue;
     }
-    const ShapeKey key = cs.collider->shapeKey(absScale(cs.collider->transform()));
+    const ShapeKey key = cs.collider->shapeKey(shapeScale(cs));
     if (key != cs.key) {
       unplace(im, cs);
       im.structureDirty = true;
@@ -1047,6 +1109,17 @@ std::vector<Collider*> PhysicsWorld::overlapSphere(Vec3 center, float radius, st
 
 namespace {
 
+// Whether a controller's queries need to test a world object at all. Its own capsule, triggers and
+// objects on layers it ignores are left out before the narrow phase: sweeping the capsule against
+// itself would otherwise cost a full penetration solve every sweep.
+bool controllerMayHit(const btCollisionObject* o, const ColliderState* self, const PhysicsWorld* world) {
+  if (o->getUserIndex() == 0) return false;
+  if (o->getUserIndex() != kUserCollider) return true;
+  const auto* cs = static_cast<const ColliderState*>(o->getUserPointer());
+  if (cs == self || cs->trigger || cs->owner == self->owner) return false;
+  return world->layersCollide(cs->collider->gameObject().layer(), self->collider->gameObject().layer());
+}
+
 // Closest blocking hit of a controller's sweep, ignoring its own body and surfaces it moves away from.
 struct ControllerSweep : btCollisionWorld::ClosestConvexResultCallback {
   const ColliderState* self;
@@ -1056,7 +1129,7 @@ struct ControllerSweep : btCollisionWorld::ClosestConvexResultCallback {
   ControllerSweep(const ColliderState* s, const PhysicsWorld* w, const btVector3& from, const btVector3& to)
       : ClosestConvexResultCallback(from, to), self(s), world(w), dir((to - from).normalized()) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserIndex() != 0;
+    return controllerMayHit(static_cast<btCollisionObject*>(proxy->m_clientObject), self, world);
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
     const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -1084,7 +1157,7 @@ struct Penetration : btCollisionWorld::ContactResultCallback {
   btVector3 push{0, 0, 0};
   Penetration(const ColliderState* s, const PhysicsWorld* w) : self(s), world(w) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserIndex() != 0;
+    return controllerMayHit(static_cast<btCollisionObject*>(proxy->m_clientObject), self, world);
   }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
                            const btCollisionObjectWrapper* w1, int, int i1) override {
