@@ -205,10 +205,18 @@ void Tweens::markOverwritten(std::size_t count, float deltaTime) {
       if (slot.stamp != writerStamp_) {
         slot.key = key;
         slot.stamp = writerStamp_;
+        slot.writer = static_cast<std::uint32_t>(i);
         break;
       }
       if (slot.key == key) {
         r.overwritten = true;
+        // An older tween that nothing waits for (no completion), that a newer one of the same id
+        // outlasts, can never show again: retire it now, so that a tween started every frame on one
+        // property keeps one live tween instead of thousands.
+        const Record& w = records_[slot.writer];
+        const float left = r.delay + r.duration - r.elapsed;
+        const float writerLeft = w.delay + w.duration - w.elapsed;
+        if (!r.complete && !r.linked && w.id == r.id && writerLeft + kTimeTolerance >= left) r.alive = false;
         break;
       }
     }

@@ -6,7 +6,9 @@
 // that created it when it was created before the tween phase. Tweens advance with the frame's game
 // time, so they wait while the time scale is 0. Tweens of one property of one object apply in the
 // order they were started; one that a later tween overwrites in the same frame is not evaluated (its
-// completion still runs). A tween whose object (or linked owner) is destroyed ends without effect.
+// completion still runs). An overwritten tween with no completion, whose overwriter has the same id and
+// runs at least as long, is retired at once: it could never show again, and a tween started every
+// frame on one property then keeps one live tween rather than thousands. A tween whose object (or linked owner) is destroyed ends without effect.
 // Tweens created during the tween phase (by completions) start in the next frame.
 #include <cstddef>
 #include <cstdint>
@@ -108,6 +110,7 @@ class Tweens : public Subsystem {
   struct WriterSlot {
     std::uint64_t key = 0;
     std::uint32_t stamp = 0;
+    std::uint32_t writer = 0;  // index of the newest tween writing the pair this frame
   };
 
   Tween create(TweenTarget target, Property property, Vec3 to, float duration);

@@ -302,14 +302,24 @@ TEST_F(TweensTest, ATweenStartedEveryFrameAdvancesInItsFirstFrameAndDrivesSteadi
 
 TEST_F(TweensTest, SameFrameTweensOfOnePropertyApplyInStartOrder) {
   GameObject* o = object("o");
-  Tween first = tweens.moveLocalX(o, 10, 1.0f).setEase(Ease::Linear);
-  Tween second = tweens.moveLocalX(o, -10, 1.0f).setEase(Ease::Linear);
+  Tween first = tweens.moveLocalX(o, 10, 1.0f).setEase(Ease::Linear).setId("a");
+  tweens.moveLocalX(o, -10, 1.0f).setEase(Ease::Linear).setId("b");
   frames(1);
   EXPECT_NEAR(o->transform().localPosition().x, -1.0f, 1e-5f);  // the later one wins
-  second.kill();
+  tweens.kill("b");
   frames(1);
   EXPECT_NEAR(o->transform().localPosition().x, 2.0f, 1e-5f);  // the earlier one kept time from 0
   first.kill();
+
+  // Of one id, an overwritten tween that nothing waits for and that the newer one outlasts is
+  // retired: it could never show again.
+  o->transform().setLocalPosition({0, 0, 0});
+  tweens.moveLocalX(o, 10, 1.0f).setEase(Ease::Linear).setId("car");
+  tweens.moveLocalX(o, -10, 1.0f).setEase(Ease::Linear).setId("car");
+  frames(1);
+  EXPECT_EQ(tweens.activeCount(), 1u);
+  EXPECT_NEAR(o->transform().localPosition().x, -1.0f, 1e-5f);
+  EXPECT_EQ(tweens.kill("car"), 1u);
 
   // A later tween still in its delay does not hide an earlier one, and starts from where it left off.
   o->transform().setLocalPosition({0, 0, 0});
