@@ -478,8 +478,9 @@ void PhysicsWorld::flushStructure() {
       obj->setInterpolationWorldTransform(obj->getWorldTransform());
       obj->setFriction(c.friction);
       obj->setRestitution(c.bounciness);
-      // Still colliders sleep (their bounds are refreshed only when they move); the rest stay awake.
-      const bool still = !body && !cs.controller && !trigger;
+      // Still colliders and triggers sleep (their bounds are refreshed only when they move, and two
+      // sleeping objects are not tested against each other); the rest stay awake.
+      const bool still = !body && !cs.controller;
       obj->setActivationState(still ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
       int flags = btCollisionObject::CF_KINEMATIC_OBJECT;
       if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
@@ -551,6 +552,7 @@ void PhysicsWorld::syncIn() {
   // Shape, trigger and layer changes made since the last step.
   for (auto& up : im.colliders) {
     ColliderState& cs = *up;
+    refreshPlacement(cs);  // the rest of the step reads the cached pose
     if (cs.trigger != cs.collider->isTrigger) {
       im.structureDirty = true;
       continue;
@@ -603,9 +605,8 @@ void PhysicsWorld::syncIn() {
       const Quat inv = glm::inverse(q);
       bool changed = false;
       for (ColliderState* cs : bs.children) {
-        Vec3 cp;
-        Quat cq;
-        shapePose(*cs, cp, cq);
+        const Vec3 cp = cs->cachedPos;
+        const Quat cq = cs->cachedRot;
         if (posesEqual(cp, cq, cs->lastPos, cs->lastRot)) continue;
         cs->lastPos = cp;
         cs->lastRot = cq;
@@ -622,9 +623,8 @@ void PhysicsWorld::syncIn() {
   for (auto& up : im.colliders) {
     ColliderState& cs = *up;
     if (!cs.object) continue;
-    Vec3 p;
-    Quat q;
-    shapePose(cs, p, q);
+    const Vec3 p = cs.cachedPos;
+    const Quat q = cs.cachedRot;
     if (posesEqual(p, q, cs.lastPos, cs.lastRot)) continue;
     cs.lastPos = p;
     cs.lastRot = q;
