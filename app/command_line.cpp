@@ -69,7 +69,7 @@ void addDataDir(CLI::App& app, Common& common) {
 
 // A level template to open instead of the stored level.
 void addScene(CLI::App& app, std::string& scene) {
-  app.add_option("--scene", scene, "Show level template PATH (e.g. Level/Prototype) instead of the stored level")
+  app.add_option("--scene", scene, "Open template PATH: a level (Level/Prototype) under the main scene, any other (dev/Playground) as the whole scene")
       ->check([](const std::string& path) { return path.empty() ? "needs a template path" : ""; });
 }
 
