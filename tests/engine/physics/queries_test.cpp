@@ -49,6 +49,55 @@ TEST_F(QueriesTest, RaycastFindsClosestAndHonoursMasksTriggersAndDistance) {
   EXPECT_EQ(&hit.gameObject(), &far->gameObject());
 }
 
+// A still collider is placed once; every later change to what places it must still move it: its own
+// transform, an ancestor's, its centre, a new parent, and a hierarchy deeper than usual.
+TEST_F(QueriesTest, StillColliderFollowsEveryChangeToItsPlacement) {
+  struct Case {
+    const char* name;
+    int depth;  // ancestors above the collider's object
+    void (*change)(GameObject& self, GameObject& top, BoxCollider& box, GameObject& elsewhere);
+    float expectedX;
+  };
+  const Case cases[] = {
+      {"own position", 1, [](GameObject& o, GameObject&, BoxCollider&, GameObject&) {
+         o.transform().setLocalPosition(Vec3(2, 0, 0));
+       }, 2.0f},
+      {"ancestor position", 2, [](GameObject&, GameObject& top, BoxCollider&, GameObject&) {
+         top.transform().setLocalPosition(Vec3(3, 0, 0));
+       }, 3.0f},
+      {"ancestor rotation", 1, [](GameObject& o, GameObject& top, BoxCollider&, GameObject&) {
+         o.transform().setLocalPosition(Vec3(0, 0, 1));
+         top.transform().setLocalRotation(glm::angleAxis(glm::radians(90.0f), Vec3(0, 1, 0)));
+       }, 1.0f},
+      {"collider centre", 1, [](GameObject&, GameObject&, BoxCollider& b, GameObject&) { b.center = Vec3(-2, 0, 0); },
+       -2.0f},
+      {"new parent", 1, [](GameObject& o, GameObject&, BoxCollider&, GameObject& elsewhere) {
+         o.setParent(&elsewhere, false);
+       }, 5.0f},
+      {"deep hierarchy", 6, [](GameObject&, GameObject& top, BoxCollider&, GameObject&) {
+         top.transform().setLocalPosition(Vec3(-3, 0, 0));
+       }, -3.0f},
+  };
+  for (const Case& c : cases) {
+    Runtime fresh;
+    PhysicsWorld& w = fresh.add<PhysicsWorld>(Phase::Physics);
+    GameObject* elsewhere = fresh.scene().createObject("Elsewhere");
+    elsewhere->transform().setLocalPosition(Vec3(5, 0, 0));
+    GameObject* top = fresh.scene().createObject("Top");
+    GameObject* self = top;
+    for (int i = 0; i < c.depth; ++i) self = fresh.scene().createObject("Level", self);
+    auto* b = self->addComponent<BoxCollider>();
+    b->size = Vec3(0.5f);
+    for (int i = 0; i < 2; ++i) fresh.stepOnce(0.02f);
+    c.change(*self, *top, *b, *elsewhere);
+    fresh.stepOnce(0.02f);
+    RaycastHit hit;
+    ASSERT_TRUE(w.raycast(Vec3(c.expectedX, 10, 0), Vec3(0, -1, 0), hit)) << c.name;
+    EXPECT_EQ(hit.collider, b) << c.name;
+    EXPECT_NEAR(hit.point.y, 0.25f, 1e-3f) << c.name;
+  }
+}
+
 TEST_F(QueriesTest, RaycastIdentifiesTheChildColliderOfABody) {
   GameObject* body = object("Body");
   body->addComponent<Rigidbody>()->useGravity = false;
