@@ -894,6 +894,14 @@ void PhysicsWorld::addBodyForce(Rigidbody& rb, Vec3 f) {
 
 namespace {
 
+// Whether a query needs to test a world object: standalone colliders it would refuse anyway (triggers,
+// other layers) are left out before the narrow phase; a body's compound is decided per child.
+bool queryMayHit(const btCollisionObject* o, std::uint32_t mask, TriggerQuery triggers) {
+  if (o->getUserIndex() == 0) return false;
+  if (o->getUserIndex() != kUserCollider) return true;
+  return accepts(static_cast<const ColliderState*>(o->getUserPointer()), mask, triggers);
+}
+
 struct ClosestRay : btCollisionWorld::RayResultCallback {
   std::uint32_t mask;
   TriggerQuery triggers;
@@ -901,7 +909,7 @@ struct ClosestRay : btCollisionWorld::RayResultCallback {
   btVector3 normal{0, 0, 0};
   ClosestRay(std::uint32_t m, TriggerQuery t) : mask(m), triggers(t) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserIndex() != 0;
+    return queryMayHit(static_cast<btCollisionObject*>(proxy->m_clientObject), mask, triggers);
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -928,7 +936,7 @@ struct AllSweep : btCollisionWorld::ConvexResultCallback {
   std::vector<SweepHit>& hits;
   AllSweep(std::uint32_t m, TriggerQuery t, std::vector<SweepHit>& out) : mask(m), triggers(t), hits(out) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserIndex() != 0;
+    return queryMayHit(static_cast<btCollisionObject*>(proxy->m_clientObject), mask, triggers);
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
     const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -955,7 +963,7 @@ struct Overlaps : btCollisionWorld::ContactResultCallback {
   Overlaps(const btCollisionObject* s, std::uint32_t m, TriggerQuery t, std::vector<ColliderState*>& out)
       : self(s), mask(m), triggers(t), found(out) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserIndex() != 0;
+    return queryMayHit(static_cast<btCollisionObject*>(proxy->m_clientObject), mask, triggers);
   }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
                            const btCollisionObjectWrapper* w1, int, int i1) override {
