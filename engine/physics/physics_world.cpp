@@ -907,9 +907,24 @@ struct ClosestRay : btCollisionWorld::RayResultCallback {
   TriggerQuery triggers;
   ColliderState* best = nullptr;
   btVector3 normal{0, 0, 0};
+  btVector3 from{0, 0, 0}, invDelta{0, 0, 0};  // the segment being cast
   ClosestRay(std::uint32_t m, TriggerQuery t) : mask(m), triggers(t) {}
+  void setSegment(const btVector3& a, const btVector3& b) {
+    from = a;
+    const btVector3 d = b - a;
+    invDelta.setValue(d.x() != 0 ? 1 / d.x() : BT_LARGE_FLOAT, d.y() != 0 ? 1 / d.y() : BT_LARGE_FLOAT,
+                      d.z() != 0 ? 1 / d.z() : BT_LARGE_FLOAT);
+  }
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return queryMayHit(static_cast<btCollisionObject*>(proxy->m_clientObject), mask, triggers);
+    if (!queryMayHit(static_cast<btCollisionObject*>(proxy->m_clientObject), mask, triggers)) return false;
+    // Objects whose bounds the ray enters no nearer than the closest hit so far cannot be closer.
+    float enter = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+      const float t0 = float((proxy->m_aabbMin[axis] - from[axis]) * invDelta[axis]);
+      const float t1 = float((proxy->m_aabbMax[axis] - from[axis]) * invDelta[axis]);
+      enter = std::max(enter, std::min(t0, t1));
+    }
+    return enter < float(m_closestHitFraction);
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -1004,7 +1019,9 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
   while (near < len) {
     const float far = std::min(len, near + segment);
     cb.m_closestHitFraction = 1.0f;
-    impl_->world.rayTest(toBt(origin + dir * near), toBt(origin + dir * far), cb);
+    const btVector3 from = toBt(origin + dir * near), to = toBt(origin + dir * far);
+    cb.setSegment(from, to);
+    impl_->world.rayTest(from, to, cb);
     if (cb.best) {
       segStart = near;
       segLen = far - near;
