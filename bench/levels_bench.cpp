@@ -1,5 +1,4 @@
-// One simulated frame of each police-dog level and of the first three service levels in play, on a
-// headless game runtime (no drawing). Each benchmark reports the mean and, as a counter, the 99th
+// One simulated frame of every level in play, on a headless game runtime (no drawing). Each benchmark reports the mean and, as a counter, the 99th
 // percentile of the frames' CPU time on this thread.
 #include <benchmark/benchmark.h>
 
@@ -77,6 +76,10 @@ void BM_K9Level6Frame(benchmark::State& s) { levelFrame(s, 6, 1.0f); }   // the 
 void BM_ServiceLevel1Frame(benchmark::State& s) { levelFrame(s, 7, 2.0f); }
 void BM_ServiceLevel2Frame(benchmark::State& s) { levelFrame(s, 8, 2.0f); }
 void BM_ServiceLevel3Frame(benchmark::State& s) { levelFrame(s, 9, 6.0f); }  // every car driving, live tweens
+// The needle swings, the hint hands slide, the circle waits to be pulled.
+void BM_ServiceLevel4Frame(benchmark::State& s) { levelFrame(s, 10, 3.0f); }
+void BM_ServiceLevel5Frame(benchmark::State& s) { levelFrame(s, 11, 3.0f); }
+void BM_ServiceLevel6Frame(benchmark::State& s) { levelFrame(s, 12, 3.0f); }
 BENCHMARK(BM_K9Level1Frame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_K9Level2Frame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_K9Level3Frame)->Unit(benchmark::kMicrosecond);
@@ -86,6 +89,9 @@ BENCHMARK(BM_K9Level6Frame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ServiceLevel1Frame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ServiceLevel2Frame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ServiceLevel3Frame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ServiceLevel4Frame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ServiceLevel5Frame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ServiceLevel6Frame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace dw
