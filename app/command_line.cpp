@@ -84,6 +84,8 @@ int runCommandLine(int argc, char** argv) {
   addDataDir(app, windowCommon);
   std::string windowScene;
   addScene(app, windowScene);
+  bool windowMute = false;
+  app.add_flag("--mute", windowMute, "Start with sound and music off (and remember it)");
   std::string windowRecord;
   app.add_option("--record", windowRecord, "Record the session to FILE for `run --headless --replay FILE`");
 
@@ -104,6 +106,8 @@ int runCommandLine(int argc, char** argv) {
   auto* levelOpt = run->add_option("--level", level, "Store \"LevelNum\" = N before the main scene starts");
   std::string runScene;
   addScene(*run, runScene);
+  bool runMute = false;
+  run->add_flag("--mute", runMute, "Start with sound and music off");
   auto* seedOpt = run->add_option("--seed", seed, "Seed of the random numbers (same seed and script, same run)");
   run->add_option("--dt", dt, "Seconds of game time per frame (default 1/60)")->check(checkFinite)->check(CLI::Range(1e-4f, 1.0f / 3.0f));
   run->add_option("--screen", screenText, "Screen size WIDTHxHEIGHT in pixels (default 1080x1920)")->check(checkScreen);
@@ -195,6 +199,7 @@ int runCommandLine(int argc, char** argv) {
     options.game.registerGameTypes = &registerGameTypes;
     if (levelOpt->count()) options.game.level = level;
     options.game.scene = runScene;
+    options.game.mute = runMute;
     if (seedOpt->count()) options.game.seed = seed;
     const auto screen = parseScreen(screenText);
     options.game.screenWidth = screen->first;
@@ -250,6 +255,7 @@ int runCommandLine(int argc, char** argv) {
   options.dataDir = absolute(windowCommon.dataDir);
   options.registerGameTypes = &registerGameTypes;
   options.scene = windowScene;
+  options.mute = windowMute;
   return runWindow(options, absolute(windowRecord));
 }
 

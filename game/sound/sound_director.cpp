@@ -1,12 +1,15 @@
 #include "game/sound/sound_director.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_system.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider_pointer.h"
 #include "engine/render/particle_system.h"
 #include "engine/scene/runtime.h"
-#include "engine/storage/progress_store.h"
+#include "engine/core/log.h"
+#include "engine/platform/files.h"
 #include "engine/ui/button.h"
 #include "game/core/level_manager.h"
 #include "game/sound/sound_cue.h"
@@ -17,9 +20,7 @@ void SoundDirector::start() {
   Runtime& rt = Runtime::current();
   audio_ = rt.find<AudioSystem>();
   if (!audio_) return;
-  if (ProgressStore* store = rt.service<ProgressStore>()) {
-    audio_->setMuted(audio_->startMuted() || store->getInt(kMutedKey, 0) != 0);
-  }
+  audio_->setMuted(audio_->startMuted() || readSettings().value(kMutedKey, false));
   activeToken_ = GameObject::activeSwitched.add([this](GameObject& o, bool on) { onActiveSwitched(o, on); });
   clickToken_ = Button::anyClicked.add([this](Button& b) { onClicked(b); });
   parameterToken_ = Animator::parameterRaised.add([this](Animator& a, std::int32_t id) { onParameter(a, id); });
@@ -48,13 +49,30 @@ void SoundDirector::update() {
   if (Runtime::current().get<Input>().keyPressed("M")) ToggleMute();
 }
 
+nlohmann::json SoundDirector::readSettings() {
+  // A missing or unreadable file means the defaults; other keys in it are kept when it is written.
+  const auto text = files().readText(files().dataPath(kSettingsFile));
+  if (!text) return nlohmann::json::object();
+  nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
+  if (!j.is_object()) {
+    log::warn("{} is not a settings object; using the defaults", kSettingsFile);
+    return nlohmann::json::object();
+  }
+  if (j.contains(kMutedKey) && !j[kMutedKey].is_boolean()) j.erase(kMutedKey);
+  return j;
+}
+
 bool SoundDirector::muted() const { return audio_ && audio_->muted(); }
 
 void SoundDirector::ToggleMute() {
   if (!audio_) return;
   const bool now = !audio_->muted();
   audio_->setMuted(now);
-  if (ProgressStore* store = Runtime::current().service<ProgressStore>()) store->setInt(kMutedKey, now ? 1 : 0);
+  nlohmann::json settings = readSettings();
+  settings[kMutedKey] = now;
+  if (!files().writeFileAtomic(files().dataPath(kSettingsFile), settings.dump(2) + "\n")) {
+    log::warn("cannot save {}: the sound choice lasts for this run only", kSettingsFile);
+  }
   muteChanged.invoke();
 }
 

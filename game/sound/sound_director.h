@@ -2,10 +2,12 @@
 // SoundDirector: the game's ear. It listens to events the engine already reports (objects switched on
 // and off, button clicks, presses on 3D objects, animator parameters, animation events, particle
 // systems starting) and plays what the cue table (or a SoundCue on the object) says, panned by where
-// the object is on screen. It also owns the mute switch: the M key or ToggleMute, kept in the
-// progress store under "SoundMuted" (1 muted, 0 on).
+// the object is on screen. It also owns the mute switch: the M key or ToggleMute, kept as "muted" in
+// settings.json in the data folder (the progress store holds only the game's keys).
 #include <cstdint>
 #include <string>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/action.h"
 #include "game/core/base_manager.h"
@@ -20,8 +22,9 @@ class ParticleSystem;
 
 class SoundDirector : public BaseManager<SoundDirector> {
  public:
-  /// The progress store key of the mute switch.
-  static constexpr const char* kMutedKey = "SoundMuted";
+  /// The settings file in the data folder, and the key of the mute switch in it.
+  static constexpr const char* kSettingsFile = "settings.json";
+  static constexpr const char* kMutedKey = "muted";
 
   void start() override;
   void update() override;
@@ -35,6 +38,7 @@ class SoundDirector : public BaseManager<SoundDirector> {
   Action<> muteChanged;
 
  private:
+  static nlohmann::json readSettings();
   void onActiveSwitched(GameObject& object, bool active);
   void onClicked(Button& button);
   void onPressed(GameObject& object);

@@ -96,17 +96,50 @@ TEST(SoundRuns, TheBarkButtonBarksAndTheWinPlaysTheJingleOnce) {
   EXPECT_EQ(music, (std::vector<std::string>{"~music_menu", "~music_play", "~music_menu", "~music_play"}));
 }
 
+// The settings file, compacted to one line ("" when there is none).
+std::string settingsOf(const std::filesystem::path& dir) {
+  std::ifstream in(dir / "settings.json");
+  if (!in) return "";
+  const auto j = nlohmann::json::parse(in, nullptr, false);
+  return j.is_discarded() ? "<damaged>" : j.dump();
+}
+
 TEST(SoundRuns, TheMuteKeySilencesAndTheChoiceSurvivesARestart) {
   testing::GameRun run("sound-mute");
   ASSERT_EQ(run.run({R"js({"at": 0.5, "key": "M"})js"}, "--level 1 --seconds 1"), 0) << run.output();
-  EXPECT_EQ(run.prefs()["SoundMuted"], 1);
+  EXPECT_EQ(settingsOf(run.dir()), R"js({"muted":true})js");
+  EXPECT_EQ(run.prefs().count("SoundMuted"), 0u);  // the progress store keeps only the game's keys
   // The second run starts muted and logs its sounds as muted.
   std::filesystem::remove(run.dir() / "sound_log.jsonl");
   ASSERT_EQ(run.run({R"js({"at": 0.5, "tap": "stapToStartBtn"})js"}, "--level 1 --seconds 1"), 0) << run.output();
   bool muted = false;
   EXPECT_FALSE(logged(run.dir(), &muted).empty());
   EXPECT_TRUE(muted);
-  EXPECT_EQ(run.prefs()["SoundMuted"], 1);
+  EXPECT_EQ(settingsOf(run.dir()), R"js({"muted":true})js");
+}
+
+TEST(SoundRuns, TheMuteFlagStartsSilentAndADamagedSettingsFileMeansTheDefaults) {
+  struct Case {
+    const char* settings;  // nullptr: no file
+    const char* flags;
+    bool muted;
+  };
+  const Case cases[] = {
+      {nullptr, "", false},
+      {nullptr, " --mute", true},
+      {"{\"muted\": true}", "", true},
+      {"not json at all", "", false},
+      {"{\"muted\": \"yes\"}", "", false},
+  };
+  for (const Case& c : cases) {
+    testing::GameRun run("sound-mute-flag");
+    if (c.settings) std::ofstream(run.dir() / "settings.json") << c.settings;
+    ASSERT_EQ(run.run({R"js({"at": 0.5, "tap": "stapToStartBtn"})js"}, std::string("--level 1 --seconds 1") + c.flags), 0)
+        << run.output();
+    bool muted = false;
+    EXPECT_FALSE(logged(run.dir(), &muted).empty()) << c.flags;
+    EXPECT_EQ(muted, c.muted) << (c.settings ? c.settings : "no file") << c.flags;
+  }
 }
 
 }  // namespace
