@@ -8,6 +8,7 @@
 #include <optional>
 #include <utility>
 #include <string>
+#include <tuple>
 
 #include "app/modes.h"
 #include "game/register_game.h"
@@ -88,6 +89,10 @@ int runCommandLine(int argc, char** argv) {
   app.add_flag("--mute", windowMute, "Start with sound and music off (and remember it)");
   std::string windowRecord;
   app.add_option("--record", windowRecord, "Record the session to FILE for `run --headless --replay FILE`");
+  std::string windowSize;
+  app.add_option("--window", windowSize, "Window size WIDTHxHEIGHT in pixels (default 450x800)")->check(checkScreen);
+  bool windowFullscreen = false;
+  app.add_flag("--fullscreen", windowFullscreen, "Fill the screen (the game lays itself out for its size)");
 
   // ---- run ----
   CLI::App* run = app.add_subcommand("run", "Run the game; with --headless, without a window at a fixed frame time");
@@ -256,7 +261,10 @@ int runCommandLine(int argc, char** argv) {
   options.registerGameTypes = &registerGameTypes;
   options.scene = windowScene;
   options.mute = windowMute;
-  return runWindow(options, absolute(windowRecord));
+  WindowOptions window;
+  if (const auto size = parseScreen(windowSize)) std::tie(window.width, window.height) = *size;
+  window.fullscreen = windowFullscreen;
+  return runWindow(options, window, absolute(windowRecord));
 }
 
 }  // namespace dw

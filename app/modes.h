@@ -4,13 +4,14 @@
 #include <filesystem>
 
 #include "engine/app/headless_run.h"
+#include "engine/platform/window.h"
 #include "game/autoplay/autoplay.h"
 
 namespace dw {
 
 /// Opens the game window and plays until it is closed.
 /// `record` non-empty: the session is recorded to that file.
-int runWindow(const GameOptions& options, const std::filesystem::path& record = {});
+int runWindow(const GameOptions& options, const WindowOptions& window, const std::filesystem::path& record = {});
 /// Runs headless and prints how the run ended.
 int runHeadlessMode(const HeadlessOptions& options);
 /// Runs headless in an offscreen GL context and saves the last frame as a PNG.

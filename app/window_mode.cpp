@@ -7,16 +7,18 @@
 #include "app/modes.h"
 #include "engine/app/session_recording.h"
 #include "engine/input/input.h"
+#include "engine/core/log.h"
 #include "engine/platform/device.h"
+#include "engine/platform/process_clock.h"
 #include "engine/platform/sdl_input.h"
 #include "engine/platform/window.h"
 #include "engine/render/render_system.h"
 
 namespace dw {
 
-int runWindow(const GameOptions& options, const std::filesystem::path& record) {
+int runWindow(const GameOptions& options, const WindowOptions& windowOptions, const std::filesystem::path& record) {
   std::string error;
-  auto window = Window::open(WindowOptions{}, &error);
+  auto window = Window::open(windowOptions, &error);
   if (!window) {
     std::fprintf(stderr, "dogwork: %s\n", error.c_str());
     return 1;
@@ -43,6 +45,7 @@ int runWindow(const GameOptions& options, const std::filesystem::path& record) {
     return 2;
   }
 
+  bool firstFrameShown = false;
   Uint64 last = SDL_GetPerformanceCounter();
   const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
   while (window->pumpEvents(&sdlInput)) {
@@ -59,6 +62,10 @@ int runWindow(const GameOptions& options, const std::filesystem::path& record) {
     game->runtime().stepOnce(static_cast<float>(seconds));
     recorder.frame(static_cast<float>(seconds), game->input(), window->width(), window->height());
     window->swap();
+    if (!firstFrameShown) {
+      firstFrameShown = true;
+      log::info("first frame shown {:.0f} ms after the process started", millisecondsSinceProcessStart());
+    }
   }
   return 0;
 }

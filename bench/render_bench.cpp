@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/screen.h"
+#include "engine/platform/process_clock.h"
 #include "engine/platform/window.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl.h"
@@ -38,19 +39,6 @@ namespace dw {
 namespace {
 
 constexpr int kWidth = 750, kHeight = 1334;
-
-double millisecondsSinceProcessStart() {
-  // Field 22 of /proc/self/stat: start time in clock ticks after boot.
-  std::ifstream in("/proc/self/stat");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::istringstream fields(text.substr(text.rfind(')') + 2));
-  std::string field;
-  for (int i = 3; i <= 22; ++i) fields >> field;
-  timespec now{};
-  clock_gettime(CLOCK_BOOTTIME, &now);
-  const double started = std::stod(field) * 1000.0 / double(sysconf(_SC_CLK_TCK));
-  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) * 1e-6 - started;
-}
 
 double processCpuMilliseconds() {
   timespec t{};
@@ -145,7 +133,7 @@ void BM_LevelFrame(benchmark::State& state) {
   target.bind();
   rs.render(rt.scene(), kWidth, kHeight, target.framebuffer());
   glFinish();
-  double cpu = 0;
+  double cpu = 0, own = 0;
   const double processStart = processCpuMilliseconds();
   Window* window = benchWindow();
   for (auto _ : state) {
@@ -154,17 +142,21 @@ void BM_LevelFrame(benchmark::State& state) {
       target.bind();
       rs.render(rt.scene(), kWidth, kHeight, target.framebuffer());
       cpu += rs.stats().cpuMilliseconds;
+      own += rs.stats().ownMilliseconds();
       glFinish();
     } else {
       RenderTarget::bindDefault();
       rs.render(rt.scene(), window->width(), window->height(), 0);
       cpu += rs.stats().cpuMilliseconds;
+      own += rs.stats().ownMilliseconds();
       window->swap();
       window->pumpEvents(nullptr);
     }
   }
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  // The render call's wall time, and of it the renderer's own work with the driver's calls taken out.
   state.counters["submit_ms"] = cpu / double(state.iterations());
+  state.counters["own_cpu_ms"] = own / double(state.iterations());
   // Every thread's CPU time (ours and the rasteriser's) per frame: what a loaded or smaller machine pays.
   state.counters["all_threads_cpu_ms"] = (processCpuMilliseconds() - processStart) / double(state.iterations());
   state.counters["draw_calls"] = rs.stats().drawCalls;

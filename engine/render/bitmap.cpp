@@ -8,6 +8,7 @@
 #include <stb_image_write.h>
 
 #include "engine/core/log.h"
+#include "engine/render/driver_time.h"
 #include "engine/render/gl.h"
 
 namespace dw {
@@ -55,7 +56,7 @@ Bitmap Bitmap::readFramebuffer(int x, int y, int w, int h) {
   img.height = h;
   std::vector<std::uint8_t> raw(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+  driverCall(glReadPixels, x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
   img.pixels.resize(raw.size());
   const std::size_t row = static_cast<std::size_t>(w) * 4;
   // GL rows run bottom-up; pictures are stored top-down.

@@ -8,6 +8,7 @@
 #include <stb_truetype.h>
 
 #include "engine/core/log.h"
+#include "engine/render/driver_time.h"
 #include "engine/render/gl.h"
 #include "engine/render/gpu_mesh.h"
 
@@ -160,7 +161,7 @@ unsigned Font::texture(float pixelSize) {
     glGenTextures(1, &a.texture);
     glBindTexture(GL_TEXTURE_2D, a.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, a.side, a.side, 0, GL_RED, GL_UNSIGNED_BYTE, a.pixels.data());
+    driverCall(glTexImage2D, GL_TEXTURE_2D, 0, GL_R8, a.side, a.side, 0, GL_RED, GL_UNSIGNED_BYTE, a.pixels.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -170,7 +171,7 @@ unsigned Font::texture(float pixelSize) {
   } else if (a.dirtyTop < a.dirtyBottom) {
     glBindTexture(GL_TEXTURE_2D, a.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, a.dirtyTop, a.side, a.dirtyBottom - a.dirtyTop, GL_RED, GL_UNSIGNED_BYTE,
+    driverCall(glTexSubImage2D, GL_TEXTURE_2D, 0, 0, a.dirtyTop, a.side, a.dirtyBottom - a.dirtyTop, GL_RED, GL_UNSIGNED_BYTE,
                     a.pixels.data() + static_cast<std::size_t>(a.dirtyTop) * static_cast<std::size_t>(a.side));
     a.dirtyTop = INT_MAX;
     a.dirtyBottom = 0;

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/render/driver_time.h"
 #include "engine/render/gl.h"
 
 namespace dw {
@@ -85,9 +86,9 @@ int bindDepthMesh(const Mesh& mesh) {
     indices.reserve(mesh.triangles().size());
     for (std::uint32_t t : mesh.triangles()) indices.push_back(t < remap.size() ? remap[t] : 0);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.depthVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(positions.size() * sizeof(Vec3)), positions.data(), GL_STATIC_DRAW);
+    driverCall(glBufferData, GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(positions.size() * sizeof(Vec3)), positions.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.depthIbo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+    driverCall(glBufferData, GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
                  GL_STATIC_DRAW);
     gpu.depthIndexCount = static_cast<int>(indices.size());
     gpu.depthRevision = mesh.revision();
@@ -149,9 +150,9 @@ int bindMesh(const Mesh& mesh) {
       p.color[0] = toByte(cc.r); p.color[1] = toByte(cc.g); p.color[2] = toByte(cc.b); p.color[3] = toByte(cc.a);
     }
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size() * sizeof(PackedVertex)), packed.data(), GL_STATIC_DRAW);
+    driverCall(glBufferData, GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size() * sizeof(PackedVertex)), packed.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.triangles().size() * sizeof(std::uint32_t)),
+    driverCall(glBufferData, GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.triangles().size() * sizeof(std::uint32_t)),
                  mesh.triangles().data(), GL_STATIC_DRAW);
     gpu.indexCount = static_cast<int>(mesh.triangles().size());
     gpu.revision = mesh.revision();

@@ -14,6 +14,7 @@
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
 #include "engine/render/camera.h"
+#include "engine/render/driver_time.h"
 #include "engine/render/gl.h"
 #include "engine/render/gpu_mesh.h"
 #include "engine/render/light.h"
@@ -125,7 +126,7 @@ struct ShadowMap {
     if (!fbo) glGenFramebuffers(1, &fbo);
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, side, side, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
+    driverCall(glTexImage2D, GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, side, side, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
     // Linear filtering with depth comparison: one lookup gives a 2 x 2 blend of comparisons.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -279,6 +280,7 @@ void RenderSystem::run(Runtime& runtime) {
 
 void RenderSystem::render(Scene& scene, int width, int height, unsigned framebuffer) {
   const auto started = std::chrono::steady_clock::now();
+  resetDriverMilliseconds();
   stats_ = {};
   if (!ensureGpu() || width <= 0 || height <= 0) return;
   Gpu& g = *gpu_;
@@ -344,7 +346,7 @@ void RenderSystem::render(Scene& scene, int width, int height, unsigned framebuf
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   if (cameras.empty()) {
     glClearColor(0.1f, 0.1f, 0.12f, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    driverCall(glClear, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
   glFrontFace(GL_CW);  // clockwise triangles face the viewer (left-handed axes)
 
@@ -401,7 +403,7 @@ void RenderSystem::render(Scene& scene, int width, int height, unsigned framebuf
   auto drawBatch = [&](const Batch& b, bool depthOnly) {
     const int n = depthOnly ? bindDepthMesh(*b.mesh) : bindMesh(*b.mesh);
     bindInstances(g.instanceVbo, b.first);
-    glDrawElementsInstanced(GL_TRIANGLES, n, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
+    driverCall(glDrawElementsInstanced, GL_TRIANGLES, n, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
     ++stats_.drawCalls;
     stats_.triangles += n / 3 * static_cast<int>(b.count);
   };
@@ -536,7 +538,7 @@ void RenderSystem::render(Scene& scene, int width, int height, unsigned framebuf
     }
     if (!g.instances.empty()) {
       glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.instances.size() * sizeof(InstanceData)), g.instances.data(),
+      driverCall(glBufferData, GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.instances.size() * sizeof(InstanceData)), g.instances.data(),
                    GL_STREAM_DRAW);
     }
 
@@ -562,7 +564,7 @@ void RenderSystem::render(Scene& scene, int width, int height, unsigned framebuf
       g.depth.set("uViewProjection", lightViewProj);
       if (redrawStill) {
         glBindFramebuffer(GL_FRAMEBUFFER, g.stillShadows.fbo);
-        glClear(GL_DEPTH_BUFFER_BIT);
+        driverCall(glClear, GL_DEPTH_BUFFER_BIT);
         for (const Batch& b : g.stillShadowBatches) drawBatch(b, true);
         g.stillSignature = stillSignature;
         ++stats_.shadowRedraws;
@@ -571,7 +573,7 @@ void RenderSystem::render(Scene& scene, int width, int height, unsigned framebuf
         // Only the tiles the moving casters touch are drawn, so this map costs little.
         if (g.movingShadows.size != side) g.movingShadows.resize(side);
         glBindFramebuffer(GL_FRAMEBUFFER, g.movingShadows.fbo);
-        glClear(GL_DEPTH_BUFFER_BIT);
+        driverCall(glClear, GL_DEPTH_BUFFER_BIT);
         for (const Batch& b : g.movingShadowBatches) drawBatch(b, true);
       }
       glDisable(GL_POLYGON_OFFSET_FILL);
@@ -583,9 +585,9 @@ void RenderSystem::render(Scene& scene, int width, int height, unsigned framebuf
     const bool sky = cam->clearColor && settings.skyGradient;
     if (cam->clearColor) {
       glClearColor(top.r, top.g, top.b, 1);
-      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      driverCall(glClear, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     } else {
-      glClear(GL_DEPTH_BUFFER_BIT);
+      driverCall(glClear, GL_DEPTH_BUFFER_BIT);
     }
 
     // ---- surfaces: opaque batches, the sky, then blended batches back to front ----
@@ -630,7 +632,7 @@ void RenderSystem::render(Scene& scene, int width, int height, unsigned framebuf
         g.sky.set("uTop", rgb(top));
         g.sky.set("uHorizon", rgb(horizon));
         glBindVertexArray(g.emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        driverCall(glDrawArrays, GL_TRIANGLES, 0, 3);
         ++stats_.drawCalls;
         program = -1;
       }
@@ -668,7 +670,7 @@ void RenderSystem::render(Scene& scene, int width, int height, unsigned framebuf
       g.sky.set("uTop", rgb(top));
       g.sky.set("uHorizon", rgb(horizon));
       glBindVertexArray(g.emptyVao);
-      glDrawArrays(GL_TRIANGLES, 0, 3);
+      driverCall(glDrawArrays, GL_TRIANGLES, 0, 3);
       ++stats_.drawCalls;
     }
     glDepthMask(GL_TRUE);
@@ -720,15 +722,15 @@ void RenderSystem::render(Scene& scene, int width, int height, unsigned framebuf
           g.particleQuads = std::max<std::size_t>(quads, 256);
           std::vector<std::uint32_t> idx;
           for (std::uint32_t q = 0; q < g.particleQuads; ++q) idx.insert(idx.end(), {q * 4, q * 4 + 2, q * 4 + 3, q * 4, q * 4 + 3, q * 4 + 1});
-          glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4), idx.data(), GL_STATIC_DRAW);
+          driverCall(glBufferData, GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4), idx.data(), GL_STATIC_DRAW);
         }
         glBindBuffer(GL_ARRAY_BUFFER, g.particleVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.particleVertices.size() * sizeof(ParticleVertex)),
+        driverCall(glBufferData, GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.particleVertices.size() * sizeof(ParticleVertex)),
                      g.particleVertices.data(), GL_STREAM_DRAW);
         if (ps->additive) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
         else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
         g.particles[std::clamp(static_cast<int>(ps->look), 0, 3)].use();
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+        driverCall(glDrawElements, GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
         ++stats_.drawCalls;
         stats_.particles += static_cast<int>(quads);
       }
@@ -743,7 +745,7 @@ void RenderSystem::render(Scene& scene, int width, int height, unsigned framebuf
         if (g.maskTexture) glDeleteTextures(1, &g.maskTexture);
         glGenTextures(1, &g.maskTexture);
         glBindTexture(GL_TEXTURE_2D, g.maskTexture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+        driverCall(glTexImage2D, GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -755,7 +757,7 @@ void RenderSystem::render(Scene& scene, int width, int height, unsigned framebuf
       }
       glBindFramebuffer(GL_FRAMEBUFFER, g.maskFbo);
       glClearColor(0, 0, 0, 0);
-      glClear(GL_COLOR_BUFFER_BIT);
+      driverCall(glClear, GL_COLOR_BUFFER_BIT);
       glDisable(GL_DEPTH_TEST);
       glDisable(GL_BLEND);
       g.depth.use();
@@ -777,7 +779,7 @@ void RenderSystem::render(Scene& scene, int width, int height, unsigned framebuf
       glActiveTexture(GL_TEXTURE0);
       glBindTexture(GL_TEXTURE_2D, g.maskTexture);
       glBindVertexArray(g.emptyVao);
-      glDrawArrays(GL_TRIANGLES, 0, 3);
+      driverCall(glDrawArrays, GL_TRIANGLES, 0, 3);
       ++stats_.drawCalls;
     }
     glBindVertexArray(0);
@@ -793,6 +795,7 @@ void RenderSystem::render(Scene& scene, int width, int height, unsigned framebuf
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);
   stats_.cpuMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  stats_.driverMilliseconds = driverMilliseconds();
 }
 
 }  // namespace dw

@@ -39,8 +39,12 @@ struct RenderStats {
   int particles = 0;
   /// Times the kept shadow map of still casters was drawn again this frame (0 when it was reused).
   int shadowRedraws = 0;
-  /// Our own CPU time for the frame in milliseconds (the driver's queued work not included).
+  /// Wall time of the frame's render call in milliseconds, the driver's calls included.
   double cpuMilliseconds = 0.0;
+  /// Of that, the time spent inside the driver's draws, uploads, clears and read-backs.
+  double driverMilliseconds = 0.0;
+  /// The renderer's own work: gathering, culling, sorting, batching, building vertices.
+  double ownMilliseconds() const { return cpuMilliseconds - driverMilliseconds; }
 };
 
 class RenderSystem : public Subsystem {

@@ -60,6 +60,9 @@ TEST_F(CommandLineTest, BadInvocationsExitWith2AndSayWhatIsWrong) {
   const std::vector<Case> cases = {
       {"--bogus", "--bogus"},
       {"fly", "fly"},
+      {"--window 450", "WIDTHxHEIGHT"},
+      {"--window 0x800", "WIDTHxHEIGHT"},
+      {"--window", "--window"},
       {runArgs() + " --seconds 1 --dt 0", "--dt"},
       {runArgs() + " --seconds 1 --dt abc", "--dt"},
       {runArgs() + " --seconds 1 --screen 10by20", "WIDTHxHEIGHT"},
