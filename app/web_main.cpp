@@ -1,9 +1,11 @@
 // The browser entry point: the game on the page's canvas, driven by animation frames. The data folder
 // is /save, which the page mounts as IndexedDB storage and loads before main() runs (web/page.js).
-// A few functions are exported for the page and its tests: where an object is on screen, whether it
-// is active.
+// Sound plays through Web Audio once the page lets it start (web/page.js); every sound request is
+// shown in the console as "sound {...}". A few functions are exported for the page and its tests:
+// where an object is on screen, whether it is active, how the sound output is doing.
 #include <SDL2/SDL.h>
 #include <emscripten.h>
+#include <fmt/format.h>
 
 #include <cstdio>
 #include <fstream>
@@ -11,6 +13,7 @@
 #include <string>
 
 #include "engine/app/game_runtime.h"
+#include "engine/audio/audio_system.h"
 #include "engine/input/input.h"
 #include "engine/input/script_backend.h"
 #include "engine/platform/browser_frame_driver.h"
@@ -39,6 +42,7 @@ EM_JS(void, dw_page_fail, (const char* message), {
   if (Module.onGameError) Module.onGameError(UTF8ToString(message));
 });
 EM_JS(void, dw_page_analytics, (const char* line), { console.log('analytics ' + UTF8ToString(line)); });
+EM_JS(void, dw_page_sound, (const char* line), { console.log('sound ' + UTF8ToString(line)); });
 
 // Shows the analytics lines written since the last frame in the console; the log itself lives in the
 // data folder, so new lines also ask for a write-back to IndexedDB.
@@ -74,10 +78,13 @@ int start() {
   options.assetsDir = "/assets";
   options.dataDir = "/save";
   options.drawing = true;
+  options.audio = true;
   options.screenWidth = w.window->width();
   options.screenHeight = w.window->height();
   w.game = makeGameRuntime(options);
   w.game->input().setBackend(&w.input);
+  w.game->runtime().get<AudioSystem>().requestTaken.add(
+      [](const PlayRecord& record) { dw_page_sound(AudioSystem::jsonLine(record).c_str()); });
   // Lines already in the log came from earlier visits; only this visit's events go to the console.
   std::ifstream earlier(files().dataPath("analytics.jsonl"), std::ios::binary | std::ios::ate);
   if (earlier) w.analyticsRead = earlier.tellg();
@@ -117,6 +124,17 @@ EMSCRIPTEN_KEEPALIVE const char* dw_screen_point(const char* name) {
   // Game pixels have their origin at the lower left; the page's at the upper left.
   const double x = point->x * scale, y = (dw::web->window->height() - point->y) * scale;
   result = std::to_string(x) + " " + std::to_string(y);
+  return result.c_str();
+}
+
+/// The sound output as JSON: {"running": the output takes sound, "framesMixed", "voicesStarted", "muted"}.
+EMSCRIPTEN_KEEPALIVE const char* dw_audio_status() {
+  static std::string result;
+  result = "{}";
+  if (!dw::web || !dw::web->game) return result.c_str();
+  dw::AudioSystem& audio = dw::web->game->runtime().get<dw::AudioSystem>();
+  result = fmt::format(R"({{"running": {}, "framesMixed": {}, "voicesStarted": {}, "muted": {}}})",
+                       audio.outputRunning(), audio.mixer().framesMixed(), audio.mixer().voicesStarted(), audio.muted());
   return result.c_str();
 }
 

@@ -11,6 +11,9 @@ target_link_options(dogwork-web PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sEXIT_RUNTIME=0
   -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString,FS,addRunDependency,removeRunDependency
   -lidbfs.js
+  # SDL's Web Audio output calls two helpers of emscripten's runtime from its inline script; their
+  # names start with "$", which the build's shell would expand, so they are listed in a file.
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/sdl_audio_helpers.json
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
   "SHELL:--preload-file ${web_font}@${web_font}")
 # Clang warns about a few things GCC does not (the desktop build's -Werror is GCC's); those two
@@ -25,4 +28,4 @@ foreach(page_file index.html page.js)
 endforeach()
 # A changed asset must repack the data file.
 file(GLOB_RECURSE web_assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
-set_property(TARGET dogwork-web APPEND PROPERTY LINK_DEPENDS ${web_assets})
+set_property(TARGET dogwork-web APPEND PROPERTY LINK_DEPENDS ${web_assets} ${CMAKE_SOURCE_DIR}/web/sdl_audio_helpers.json)

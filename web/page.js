@@ -1,6 +1,7 @@
 // The page around the game: checks for WebGL2, shows a loading bar while the data file downloads,
 // mounts the data folder on IndexedDB and loads it before the game starts, routes the game's output
-// to the console, and keeps frame times (window.dogwork.frames) and the first drawn frame's time.
+// to the console, keeps frame times (window.dogwork.frames) and the first drawn frame's time, and lets
+// sound start on the player's first tap, click or key (browsers allow no sound before one).
 'use strict';
 (function () {
   const loading = document.getElementById('loading');
@@ -14,6 +15,7 @@
     frames: [],          // the last frames' work in milliseconds (stepping, drawing, swapping)
     intervals: [],       // milliseconds between the last frames' starts
     error: null,
+    audioState: () => 'none',  // the Web Audio context's state: "none", "suspended", "running" or "closed"
   };
   const kKeptFrames = 600;
   let lastFrameAt = null;
@@ -81,6 +83,41 @@
     onGameError: (text) => showMessage(text),
     onAbort: (what) => showMessage('The game stopped: ' + what),
   };
+  // ---- sound ----
+  // The game opens SDL's Web Audio context when it starts; the browser holds it suspended until a
+  // gesture. Every gesture resumes it if it is not running. The game counts the next half second as
+  // started (Module.dwAudioStartingUntil), so the tap's own click is heard, while nothing asked for
+  // before the gesture is queued to burst out later. A hidden page suspends it, showing it again
+  // resumes it.
+  function audioContext() {
+    const sdl = window.Module && window.Module.SDL2;
+    return (sdl && sdl.audioContext) || null;
+  }
+  state.audioState = () => (audioContext() ? audioContext().state : 'none');
+  let suspendedByHiding = false;
+  function startSound() {
+    const context = audioContext();
+    if (!context || context.state !== 'suspended' || document.hidden) return;
+    window.Module.dwAudioStartingUntil = performance.now() + 500;
+    context.resume().then(() => console.log('dogwork: sound started'),
+                          (error) => console.warn('dogwork: sound could not start: ' + error));
+  }
+  // The events browsers count as a user's activation (a touch's start is not one of them).
+  for (const kind of ['pointerdown', 'pointerup', 'mousedown', 'touchend', 'keydown', 'click']) {
+    window.addEventListener(kind, startSound, { capture: true, passive: true });
+  }
+  document.addEventListener('visibilitychange', () => {
+    const context = audioContext();
+    if (!context) return;
+    if (document.hidden && context.state === 'running') {
+      suspendedByHiding = true;
+      context.suspend();
+    } else if (!document.hidden && suspendedByHiding) {
+      suspendedByHiding = false;
+      context.resume();
+    }
+  });
+
   // Hidden tab: the game pauses itself; the data folder is written back on the way out as well.
   window.addEventListener('pagehide', () => {
     if (window.Module.calledRun && window.FS) window.FS.syncfs(false, () => {});

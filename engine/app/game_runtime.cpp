@@ -74,7 +74,7 @@ void addAssetValidators(TemplateLibrary& library) {
     parseAnimatorController(text, file, errors);
     return errors;
   });
-  library.registerFolderValidator("sound", [](const std::string& file, const std::string& text) {
+  library.registerFolderValidator("audio", [](const std::string& file, const std::string& text) {
     std::vector<std::string> errors;
     if (file.size() >= 5 && file.compare(file.size() - 5, 5, ".json") == 0) parseSoundBook(text, file, errors);
     return errors;
@@ -116,7 +116,7 @@ std::unique_ptr<GameRuntime> makeGameRuntime(const GameOptions& options) {
   rt.add<Tweens>(Phase::Tweens);
   rt.add<AnimationSystem>(Phase::Animation);
   rt.add<RenderSystem>(Phase::Draw);
-  rt.add<AudioSystem>(Phase::Service, fs, options.audio, options.mute);
+  rt.add<AudioSystem>(Phase::Input, fs, options.audio, options.mute);  // notices its output starting
   TemplateLibrary& library = rt.add<TemplateLibrary>(Phase::Service);
   library.setAssetsRoot(fs.assetsRoot());
   addAssetValidators(library);

@@ -19,34 +19,56 @@ namespace {
 constexpr std::size_t kLogLimit = 4096;
 }
 
+AudioSystem::AudioSystem(Files& files, std::unique_ptr<AudioOutput> output, bool startMuted)
+    : mixer_(kAudioSampleRate), output_(std::move(output)), startMuted_(startMuted) {
+  start(files);
+}
+
 AudioSystem::AudioSystem(Files& files, bool openDevice, bool startMuted)
     : mixer_(kAudioSampleRate), startMuted_(startMuted) {
-  mixer_.setMuted(startMuted);
+  if (openDevice) {
+    auto device = std::make_unique<AudioDevice>(mixer_, kAudioSampleRate);
+    if (device->isOpen()) output_ = std::move(device);
+  }
+  start(files);
+}
+
+void AudioSystem::start(Files& files) {
+  mixer_.setMuted(startMuted_);
   if (auto text = files.readAssetText(SoundBank::kRecipesPath)) {
     bank_.setBook(parseSoundBook(*text, SoundBank::kRecipesPath, recipeErrors_));
     for (const auto& e : recipeErrors_) log::warn("{}", e);
   } else {
     log::warn("sound: {} is missing; the game is silent", SoundBank::kRecipesPath);
   }
-  if (openDevice) {
-    device_ = std::make_unique<AudioDevice>(mixer_, kAudioSampleRate);
-    if (device_->isOpen()) {
-      bank_.renderAll();  // at start-up, so no frame ever waits for the synthesiser
-    } else {
-      device_.reset();
-    }
-  }
-  if (!device_) {
+  if (output_) {
+    bank_.renderAll();  // at start-up, so no frame ever waits for the synthesiser
+  } else {
     const auto path = files.dataPath("sound_log.jsonl");
     if (files.createDirectories(path.parent_path())) logFile_ = files.openAppend(path);
   }
 }
 
 AudioSystem::~AudioSystem() {
-  device_.reset();  // the callback thread stops before the mixer and the samples go
+  output_.reset();  // the callback thread stops before the mixer and the samples go
 }
 
-bool AudioSystem::hasDevice() const { return device_ != nullptr; }
+bool AudioSystem::hasDevice() const { return output_ != nullptr; }
+
+bool AudioSystem::outputRunning() const { return output_ && output_->running(); }
+
+void AudioSystem::run(Runtime&) {
+  const bool running = outputRunning();
+  if (running && !outputWasRunning_) {
+    // Whatever the music did while nothing was heard, the output now starts with the current track.
+    if (music_.empty()) {
+      mixer_.stopMusic(0.3f);
+    } else if (const std::vector<float>* pcm = bank_.samples(music_)) {
+      mixer_.playMusic(pcm->data(), pcm->size(), bank_.recipe(music_)->volume, 1.0f);
+    }
+  }
+  outputWasRunning_ = running;
+}
 
 float AudioSystem::jitter(float amount) {
   random_ ^= random_ << 13;
@@ -63,8 +85,9 @@ bool AudioSystem::play(std::string_view sound, float volume, float pan, std::str
     return false;
   }
   const float gain = std::clamp(volume, 0.0f, 2.0f) * r->volume;
-  record({0, std::string(sound), std::string(source), gain, pan, "effect", muted()});
-  if (!device_) return true;
+  const bool heard = outputRunning();
+  record({0, std::string(sound), std::string(source), gain, pan, "effect", muted(), heard});
+  if (!heard) return true;
   const std::vector<float>* pcm = bank_.samples(sound);
   VoiceRequest req;
   req.samples = pcm->data();
@@ -96,7 +119,8 @@ bool AudioSystem::playAt(std::string_view sound, Vec3 world, float volume, std::
 }
 
 void AudioSystem::stop(std::string_view sound) {
-  if (device_ && bank_.recipe(sound)) mixer_.stopSound(bank_.idOf(sound));
+  // Queued even while nothing is heard: a looped sound from before a pause must not come back.
+  if (output_ && bank_.recipe(sound)) mixer_.stopSound(bank_.idOf(sound));
 }
 
 bool AudioSystem::playMusic(std::string_view sound, float fadeSeconds, std::string_view source) {
@@ -107,8 +131,9 @@ bool AudioSystem::playMusic(std::string_view sound, float fadeSeconds, std::stri
     return false;
   }
   music_ = std::string(sound);
-  record({0, music_, std::string(source), r->volume, 0, "music", muted()});
-  if (!device_) return true;
+  const bool heard = outputRunning();
+  record({0, music_, std::string(source), r->volume, 0, "music", muted(), heard});
+  if (!heard) return true;  // run() starts it with the output
   const std::vector<float>* pcm = bank_.samples(sound);
   mixer_.playMusic(pcm->data(), pcm->size(), r->volume, fadeSeconds);
   return true;
@@ -117,8 +142,9 @@ bool AudioSystem::playMusic(std::string_view sound, float fadeSeconds, std::stri
 void AudioSystem::stopMusic(float fadeSeconds, std::string_view source) {
   if (music_.empty()) return;
   music_.clear();
-  record({0, "", std::string(source), 0, 0, "music-stop", muted()});
-  if (device_) mixer_.stopMusic(fadeSeconds);
+  const bool heard = outputRunning();
+  record({0, "", std::string(source), 0, 0, "music-stop", muted(), heard});
+  if (heard) mixer_.stopMusic(fadeSeconds);
 }
 
 void AudioSystem::setMuted(bool muted) { mixer_.setMuted(muted); }
@@ -130,15 +156,18 @@ std::vector<std::string> AudioSystem::playedSounds() const {
   return names;
 }
 
+std::string AudioSystem::jsonLine(const PlayRecord& r) {
+  const nlohmann::json line = {{"time", r.time},     {"kind", r.kind}, {"sound", r.sound}, {"source", r.source},
+                               {"volume", r.volume}, {"pan", r.pan},   {"muted", r.muted}, {"heard", r.heard}};
+  return line.dump();
+}
+
 void AudioSystem::record(PlayRecord r) {
   r.time = Runtime::hasCurrent() ? Runtime::current().time().time : 0.0;
-  if (logFile_.isOpen()) {
-    nlohmann::json line = {{"time", r.time}, {"kind", r.kind},     {"sound", r.sound}, {"source", r.source},
-                           {"volume", r.volume}, {"pan", r.pan}, {"muted", r.muted}};
-    logFile_.append(line.dump() + "\n");
-  }
+  if (logFile_.isOpen()) logFile_.append(jsonLine(r) + "\n");
   if (log_.size() >= kLogLimit) log_.erase(log_.begin(), log_.begin() + kLogLimit / 2);
   log_.push_back(std::move(r));
+  requestTaken.invoke(log_.back());
 }
 
 }  // namespace dw

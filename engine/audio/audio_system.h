@@ -1,24 +1,27 @@
 #pragma once
 // AudioSystem: the game's sound. Game code asks it to play named sounds (recipes of the sounds file),
 // placed in stereo by the screen position of what makes them, and to switch the music loop. A frame
-// only queues work for the mixer; the device's callback thread mixes. Without a device (headless runs,
-// CI, a machine without sound) it plays silently, renders nothing, and still logs every request; in
-// that case the log is also written to "sound_log.jsonl" in the data folder, one JSON object a line.
+// only queues work for the mixer; the device's callback mixes. Without a device (headless runs, CI, a
+// machine without sound) it plays silently, renders nothing, and still logs every request; in that
+// case the log is also written to "sound_log.jsonl" in the data folder, one JSON object a line.
+// While the output is not taking sound (a browser page before the first tap, or hidden) effects are
+// logged but not queued, so none bursts out later; the music asked for meanwhile starts with the sound.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/audio/audio_output.h"
 #include "engine/audio/mixer.h"
 #include "engine/audio/sound_bank.h"
+#include "engine/core/action.h"
 #include "engine/core/math.h"
 #include "engine/platform/append_file.h"
 #include "engine/scene/runtime.h"
 
 namespace dw {
 
-class AudioDevice;
 class Files;
 
 /// One request the audio system took, in the order taken.
@@ -35,16 +38,25 @@ struct PlayRecord {
   std::string kind;
   /// Sound was switched off when it was asked for.
   bool muted = false;
+  /// The request reached a running output (false without a device, or before a page lets sound start).
+  bool heard = false;
 };
 
 class AudioSystem : public Subsystem {
  public:
   /// Loads the recipes through `files`; with `openDevice`, opens the system's output and renders every sound.
   AudioSystem(Files& files, bool openDevice, bool startMuted = false);
+  /// Loads the recipes through `files` and mixes for `output` (a stand-in in tests; null for none).
+  AudioSystem(Files& files, std::unique_ptr<AudioOutput> output, bool startMuted);
   ~AudioSystem() override;
+
+  /// Once a frame: when the output has just started taking sound, the music asked for starts.
+  void run(Runtime& runtime) override;
 
   /// True when sound reaches a device.
   bool hasDevice() const;
+  /// True while the output takes sound (requests are then queued for the mixer).
+  bool outputRunning() const;
   /// Plays `sound` at `volume` (times the recipe's) and `pan` (-1 left .. 1 right); false for an unknown sound.
   bool play(std::string_view sound, float volume = 1.0f, float pan = 0.0f, std::string_view source = {});
   /// Plays `sound` panned by where `world` appears on the main camera's screen (centre without a camera).
@@ -64,6 +76,11 @@ class AudioSystem : public Subsystem {
   /// The mute state asked for at start-up (the command line's --mute).
   bool startMuted() const { return startMuted_; }
 
+  /// Raised with each request as it is logged (the browser build shows them in the page's console).
+  Action<const PlayRecord&> requestTaken;
+  /// One request as a JSON object on one line (the form of sound_log.jsonl).
+  static std::string jsonLine(const PlayRecord& record);
+
   /// Requests taken so far (the last few thousand).
   const std::vector<PlayRecord>& log() const { return log_; }
   /// Names of the effects logged, in order (for tests).
@@ -79,10 +96,13 @@ class AudioSystem : public Subsystem {
  private:
   void record(PlayRecord record);
   float jitter(float amount);
+  // Loads the recipes; renders them for an output, or opens the log file without one.
+  void start(Files& files);
 
   SoundBank bank_;
   Mixer mixer_;
-  std::unique_ptr<AudioDevice> device_;
+  std::unique_ptr<AudioOutput> output_;
+  bool outputWasRunning_ = false;
   std::vector<std::string> recipeErrors_;
   std::vector<PlayRecord> log_;
   AppendFile logFile_;

@@ -65,6 +65,7 @@ void Mixer::start(const VoiceRequest& r) {
   v.soundId = r.soundId;
   v.active = true;
   v.startedAt = ++started_;
+  voicesStarted_.store(started_, std::memory_order_relaxed);
 }
 
 void Mixer::take(const Command& c) {
@@ -161,6 +162,7 @@ void Mixer::mix(float* out, std::size_t frames) {
   }
   for (Track& t : music_) mixTrack(t, out, frames);
   activeVoices_.store(active, std::memory_order_relaxed);
+  framesMixed_.fetch_add(frames, std::memory_order_relaxed);
 
   const float target = muted() ? 0.0f : 1.0f;
   const float ramp = 1.0f / (kRampSeconds * static_cast<float>(sampleRate_));

@@ -49,6 +49,10 @@ class Mixer {
   void mix(float* stereo, std::size_t frames);
   /// Voices sounding after the last mix (for tests and the debug overlay).
   int activeVoices() const { return activeVoices_.load(std::memory_order_relaxed); }
+  /// Stereo frames mixed so far: grows only while an output pulls sound.
+  std::uint64_t framesMixed() const { return framesMixed_.load(std::memory_order_relaxed); }
+  /// Effect voices started so far.
+  std::uint64_t voicesStarted() const { return voicesStarted_.load(std::memory_order_relaxed); }
 
  private:
   enum class CommandType : std::uint8_t { Play, StopSound, Music, StopMusic };
@@ -87,6 +91,8 @@ class Mixer {
   std::atomic<std::size_t> tail_{0};  // written by the audio thread
   std::atomic<bool> muted_{false};
   std::atomic<int> activeVoices_{0};
+  std::atomic<std::uint64_t> framesMixed_{0};
+  std::atomic<std::uint64_t> voicesStarted_{0};
 
   // Audio-thread state.
   int sampleRate_;

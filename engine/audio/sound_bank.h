@@ -15,7 +15,7 @@ namespace dw {
 class SoundBank {
  public:
   /// Resource path of the recipes file.
-  static constexpr const char* kRecipesPath = "sound/sounds.json";
+  static constexpr const char* kRecipesPath = "audio/sounds.json";
 
   /// An empty bank.
   SoundBank() = default;

@@ -1,6 +1,6 @@
 #pragma once
 // A sound recipe: how the synthesiser makes one named sound. Recipes live in a JSON asset
-// ("sound/sounds.json"), one object per sound under "sounds":
+// ("audio/sounds.json"), one object per sound under "sounds":
 //   "bark": {"duration": 0.3, "volume": 0.9, "pitchJitter": 0.08,
 //            "layers": [{"wave": "saw", "freq": [620, 300], "gain": 0.7, "lowpass": 2400,
 //                        "envelope": {"attack": 0.005, "decay": 0.06, "sustain": 0.5, "release": 0.12}}]}

@@ -9,6 +9,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/scene/runtime.h"
 #include "engine/core/log.h"
+#include "engine/platform/data_sync.h"
 #include "engine/platform/files.h"
 #include "engine/ui/button.h"
 #include "game/core/level_manager.h"
@@ -68,9 +69,12 @@ void SoundDirector::ToggleMute() {
   if (!audio_) return;
   const bool now = !audio_->muted();
   audio_->setMuted(now);
+  log::info("sound: switched {}", now ? "off" : "on");
   nlohmann::json settings = readSettings();
   settings[kMutedKey] = now;
-  if (!files().writeFileAtomic(files().dataPath(kSettingsFile), settings.dump(2) + "\n")) {
+  if (files().writeFileAtomic(files().dataPath(kSettingsFile), settings.dump(2) + "\n")) {
+    persistDataFolder();  // in a browser the data folder is written back to IndexedDB
+  } else {
     log::warn("cannot save {}: the sound choice lasts for this run only", kSettingsFile);
   }
   muteChanged.invoke();

@@ -1,8 +1,11 @@
 // The game in a real browser: headless Chromium driven through the DevTools protocol (node's own
 // WebSocket, or a small one of its own on older node; no packages). Checks by pixels and by the
-// page's log that the dog choice is drawn; that taps on the police-dog button, "train me" and
+// page's log that the dog choice is drawn; that sound waits for the first click (the audio context
+// suspended, nothing mixed or queued) and that click starts it and is heard; that taps on the
+// police-dog button, "train me" and
 // tap-to-start reach the first police-dog level; that a win by taps shows the winner panel; that
-// after a reload and after a browser restart the game resumes at the stored level; that a dense
+// after a reload and after a browser restart the game resumes at the stored level; that the M key's
+// mute survives a reload; that a dense
 // screen gets a sharper canvas; and that a damaged store is moved aside as on the desktop. Prints
 // frame-time figures and "N passed, N failed".
 //
@@ -197,6 +200,25 @@ class Browser {
     await sleep(150);
   }
 
+  // The game's sound output ({running, framesMixed, voicesStarted, muted}) and the page's audio context.
+  async audio() {
+    return this.evaluate(`({...JSON.parse(Module.ccall('dw_audio_status', 'string', [], [])),
+                            context: window.dogwork.audioState()})`);
+  }
+
+  // The sound requests the game logged ("sound {...}" lines), parsed.
+  sounds() { return this.log.filter((l) => l.startsWith('sound {')).map((l) => JSON.parse(l.slice('sound '.length))); }
+  waitForSound(what, predicate, timeoutMs = 10000) { return this.waitFor(what, () => this.sounds().some(predicate), timeoutMs); }
+
+  async key(code, key) {
+    const keyCode = key.toUpperCase().charCodeAt(0);
+    for (const type of ['keyDown', 'keyUp']) {
+      await this.send('Input.dispatchKeyEvent', { type, key, code, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode });
+      await sleep(60);
+    }
+    await sleep(150);
+  }
+
   active(name) { return this.evaluate(`Module.ccall('dw_is_active', 'number', ['string'], [${JSON.stringify(name)}]) === 1`); }
 
   async waitFor(what, predicate, timeoutMs) {
@@ -316,8 +338,29 @@ try {
     figures.dogChoice = await browser.frameFigures(3);
   });
 
-  await check('police dog, train me and tap-to-start reach the first police-dog level', async () => {
+  await check('sound waits for the first click, which starts it and is heard', async () => {
+    // Before any gesture: the menu music was asked for, but nothing reaches the mixer.
+    await browser.waitForSound('the menu music asked for', (r) => r.kind === 'music' && r.sound === 'music_menu');
+    const before = await browser.audio();
+    expect(before.context === 'suspended', `the audio context is ${before.context} before a gesture`);
+    expect(!before.running && before.framesMixed === 0 && before.voicesStarted === 0,
+      `sound was mixed before a gesture: ${JSON.stringify(before)}`);
+    expect(browser.sounds().every((r) => !r.heard), 'a sound was heard before a gesture');
     await browser.tap('kNineBtn');
+    await browser.waitFor('the audio context running', async () => (await browser.audio()).context === 'running', 5000);
+    await browser.waitForSound('the click heard', (r) => r.kind === 'effect' && r.sound === 'click' && r.source === 'kNineBtn' && r.heard);
+    // The click and the music went through the mixer; the music starts once, the click plays once.
+    await browser.waitFor('the click mixed', async () => {
+      const a = await browser.audio();
+      return a.running && a.voicesStarted >= 1 && a.framesMixed > 0;
+    }, 5000);
+    const after = await browser.audio();
+    expect(after.voicesStarted <= 2, `${after.voicesStarted} effects started for one click`);
+  });
+
+  await check('police dog, train me and tap-to-start reach the first police-dog level', async () => {
+    // The sound check taps the police-dog button; should it have stopped before, the tap is made here.
+    try { await browser.waitForActive('trainMeBtn', 3000); } catch { await browser.tap('kNineBtn'); }
     await browser.waitForActive('trainMeBtn');
     await browser.tap('trainMeBtn', { touch: true });
     await browser.waitForActive('stapToStartBtn');
@@ -352,6 +395,24 @@ try {
     await browser.waitForFirstFrame();
     await browser.waitForActive('Level2(Clone)', 10000);
     expect(!browser.log.some((l) => /damaged|cannot be used/.test(l)), 'the store was not usable after the reload');
+  });
+
+  await check('the M key mutes the sound and the choice survives a reload', async () => {
+    await browser.key('KeyM', 'm');
+    await browser.waitForLog(/sound: switched off/);
+    expect((await browser.audio()).muted, 'the game is not muted after M');
+    await browser.waitForSaved();
+    const settings = JSON.parse(await browser.evaluate("FS.readFile('/save/settings.json', {encoding: 'utf8'})"));
+    expect(settings.muted === true, `settings.json holds ${JSON.stringify(settings)}`);
+    await browser.send('Page.reload');
+    browser.log.length = 0;
+    await sleep(300);
+    await browser.waitForFirstFrame();
+    await browser.waitForSound('the music asked for muted', (r) => r.kind === 'music' && r.muted);
+    expect((await browser.audio()).muted, 'the game is not muted after the reload');
+    await browser.key('KeyM', 'm');
+    await browser.waitForLog(/sound: switched on/);
+    await browser.waitForSaved();
   });
 
   await check('after a browser restart the game resumes at the stored level', async () => {

@@ -16,11 +16,11 @@ namespace dw {
 namespace {
 
 SoundBook gameSounds() {
-  std::ifstream in(std::filesystem::path(DOGWORK_SOURCE_DIR) / "assets/sound/sounds.json");
+  std::ifstream in(std::filesystem::path(DOGWORK_SOURCE_DIR) / "assets/audio/sounds.json");
   std::stringstream text;
   text << in.rdbuf();
   std::vector<std::string> errors;
-  SoundBook book = parseSoundBook(text.str(), "sound/sounds.json", errors);
+  SoundBook book = parseSoundBook(text.str(), "audio/sounds.json", errors);
   EXPECT_TRUE(errors.empty()) << errors.front();
   return book;
 }

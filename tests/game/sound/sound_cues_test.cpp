@@ -39,7 +39,7 @@ TEST(SoundCueTable, ALevelsOwnRowWinsAndMusicIsChosenBesideTheEffect) {
 }
 
 TEST(SoundCueTable, EveryRowNamesASoundOfTheSoundsFile) {
-  std::ifstream in(std::filesystem::path(DOGWORK_SOURCE_DIR) / "assets/sound/sounds.json");
+  std::ifstream in(std::filesystem::path(DOGWORK_SOURCE_DIR) / "assets/audio/sounds.json");
   const auto sounds = nlohmann::json::parse(in).at("sounds");
   for (const CueRule& r : soundCueTable())
     if (r.action != CueAction::StopMusic) {
