@@ -148,8 +148,17 @@ struct OwnerFilter : btOverlapFilterCallback {
   }
 };
 
+// Bullet's default pools hold 4,096 contact manifolds and collision algorithms, about 4 MB written at
+// start-up; a level touches a few dozen pairs, and pairs beyond the pool are allocated one by one.
+btDefaultCollisionConstructionInfo smallPools() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 256;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  return info;
+}
+
 struct PhysicsWorld::Impl {
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{smallPools()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;

@@ -42,6 +42,10 @@ bool ShaderProgram::build(const std::string& name, const char* vertexSource, con
   glAttachShader(p, vs);
   glAttachShader(p, fs);
   glLinkProgram(p);
+  // Detached, the shader objects and their compiled source trees are freed now rather than kept as
+  // long as the program lives.
+  glDetachShader(p, vs);
+  glDetachShader(p, fs);
   glDeleteShader(vs);
   glDeleteShader(fs);
   GLint ok = 0;
