@@ -119,6 +119,10 @@ std::vector<AnalyticsEvent> Analytics::parseLog(std::string_view text) {
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     const nlohmann::json object = nlohmann::json::parse(line, nullptr, false);
     if (!object.is_object()) continue;
+    // A count is a whole number: a fraction, or one too large for an integer (read as a double),
+    // makes the line not one of ours.
+    const auto seq = object.find("seq");
+    if (seq != object.end() && !seq->is_number_integer()) continue;
     try {
       AnalyticsEvent event;
       event.session = object.value("session", "");

@@ -180,6 +180,7 @@ TEST(AnalyticsLog, ParsingSkipsWhatIsNotAnEvent) {
       "not json\n"
       "[1,2]\n"
       "{\"session\":\"s\",\"seq\":\"one\"}\n"
+      "{\"session\":\"s\",\"seq\":288801166223800878824611,\"kind\":\"design\",\"name\":\"n\"}\n"
       "{\"session\":\"s\",\"seq\":7,\"game_time\":1.5,\"wall_time\":null,\"kind\":\"design\",\"name\":\"n\",\"value\":2.5}\n"
       "{\"session\":\"s\",\"seq\":8";
   const std::vector<AnalyticsEvent> expected = {design("s", 7, 1.5, "n", 2.5)};
