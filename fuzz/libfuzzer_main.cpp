@@ -14,5 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return t;
   }();
   target->run(data, size);
+  // Registered once the first input has set the target up, so it runs before what that set up is
+  // destroyed: the runtime goes first, then the temporary folder.
+  static const bool releasedAtExit = (std::atexit(&dw::fuzz::releaseTargets), true);
+  (void)releasedAtExit;
   return 0;
 }

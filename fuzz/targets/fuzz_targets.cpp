@@ -39,29 +39,36 @@ fs::path sourceRoot() {
 #endif
 }
 
-// A temporary folder per process for files a target must write.
-fs::path scratch() {
+// A temporary folder per process for files a target must write; releaseTargets() removes it.
+bool scratchMade = false;
+const fs::path& scratchRoot() {
   static const fs::path dir = [] {
     // Memory-backed when there is such a folder: the store syncs every save, and a disk would make
     // the store target crawl.
     std::error_code shm;
     const fs::path base = fs::is_directory("/dev/shm", shm) ? fs::path("/dev/shm") : fs::temp_directory_path();
-    fs::path d = base / ("dogwork-fuzz-" + std::to_string(::getpid()));
-    fs::create_directories(d / "data");
-    fs::create_directories(d / "assets");
-    // Nested templates in an input resolve against the real actors, effects and animations.
-    for (const char* folder : {"actors", "effects", "animations"}) {
-      std::error_code ec;
-      fs::create_directory_symlink(sourceRoot() / "assets" / folder, d / "assets" / folder, ec);
-    }
-    // The shell every level is loaded into.
-    for (const char* file : {"Main.json", "JoyStickPanel.json"}) {
-      std::error_code ec;
-      fs::create_symlink(sourceRoot() / "assets" / file, d / "assets" / file, ec);
-    }
-    return d;
+    return base / ("dogwork-fuzz-" + std::to_string(::getpid()));
   }();
   return dir;
+}
+
+fs::path scratch() {
+  const fs::path& d = scratchRoot();
+  if (scratchMade) return d;
+  scratchMade = true;
+  fs::create_directories(d / "data");
+  fs::create_directories(d / "assets");
+  // Nested templates in an input resolve against the real actors, effects and animations.
+  for (const char* folder : {"actors", "effects", "animations"}) {
+    std::error_code ec;
+    fs::create_directory_symlink(sourceRoot() / "assets" / folder, d / "assets" / folder, ec);
+  }
+  // The shell every level is loaded into.
+  for (const char* file : {"Main.json", "JoyStickPanel.json"}) {
+    std::error_code ec;
+    fs::create_symlink(sourceRoot() / "assets" / file, d / "assets" / file, ec);
+  }
+  return d;
 }
 
 // A game runtime whose assets are the scratch folder: a template input is instantiated and played.
@@ -186,8 +193,11 @@ void releaseTargets() {
   files().setDataDirOverride({});
   log::attachFile({});
   log::setQuiet(false);
-  std::error_code ec;
-  fs::remove_all(scratch() / "store", ec);
+  if (scratchMade) {
+    std::error_code ec;
+    fs::remove_all(scratchRoot(), ec);
+    scratchMade = false;
+  }
 }
 
 }  // namespace dw::fuzz

@@ -25,7 +25,7 @@ const std::vector<Target>& targets();
 /// The target of that name, or nullptr.
 const Target* findTarget(const std::string& name);
 
-/// Releases what the targets keep between inputs (a runtime, temporary folders); they set up again on use.
+/// Releases what the targets keep between inputs (a runtime, the temporary folder); they set up again on use.
 void releaseTargets();
 
 }  // namespace dw::fuzz
