@@ -177,6 +177,7 @@ struct RenderSystem::Gpu {
   unsigned particleVao = 0, particleVbo = 0, particleIbo = 0;
   std::size_t particleQuads = 0;
   void* context = nullptr;
+  bool ready = false;  // programs defined and buffers made in `context`
   Painter2D painter;
   std::vector<DrawItem> items;
   std::vector<InstanceData> instances;
@@ -186,6 +187,7 @@ struct RenderSystem::Gpu {
   std::vector<SkinnedMeshRenderer::Part> parts;
 
   void abandon() {
+    ready = false;
     for (auto& p : surface) p.abandon();
     for (auto& p : particles) p.abandon();
     depth.abandon(); sky.abandon(); outline.abandon();
@@ -226,7 +228,7 @@ bool RenderSystem::ensureGpu() {
   void* ctx = SDL_GL_GetCurrentContext();
   if (!ctx) return false;
   Gpu& g = *gpu_;
-  if (g.context == ctx && g.surface[kUnlit].valid()) return true;
+  if (g.context == ctx && g.ready) return true;
   if (g.context != ctx) {
     // A different context: every GL name we held belongs to the old one.
     newGlContextGeneration();
@@ -237,21 +239,30 @@ bool RenderSystem::ensureGpu() {
   const std::initializer_list<const char*> surfaceDefines[] = {
       {}, {"LIT"}, {"LIT", "SHADOWS"}, {"LIT", "FACETED"}, {"LIT", "SHADOWS", "FACETED"}};
   const char* const surfaceNames[] = {"unlit", "lit", "lit-shadowed", "lit-faceted", "lit-shadowed-faceted"};
-  bool ok = true;
+  // Each program compiles when first drawn with: a scene without particles or outlines never pays
+  // for theirs.
   for (int i = 0; i < kSurfacePrograms; ++i) {
-    const std::string vs = withDefines(shaders::kSurfaceVertex, surfaceDefines[i]);
-    const std::string fs = withDefines(shaders::kSurfaceFragment, surfaceDefines[i]);
-    ok = g.surface[i].build(surfaceNames[i], vs.c_str(), fs.c_str()) && ok;
+    g.surface[i].define(surfaceNames[i], withDefines(shaders::kSurfaceVertex, surfaceDefines[i]),
+                        withDefines(shaders::kSurfaceFragment, surfaceDefines[i]));
   }
-  ok = g.depth.build("depth", shaders::kDepthVertex, shaders::kMaskFragment) && ok;
-  ok = g.sky.build("sky", shaders::kFullscreenVertex, shaders::kSkyFragment) && ok;
-  ok = g.outline.build("outline", shaders::kFullscreenVertex, shaders::kOutlineFragment) && ok;
+  g.depth.define("depth", shaders::kDepthVertex, shaders::kMaskFragment);
+  g.sky.define("sky", shaders::kFullscreenVertex, shaders::kSkyFragment);
+  g.outline.define("outline", shaders::kFullscreenVertex, shaders::kOutlineFragment);
   const std::string particleVs = withDefines(shaders::kParticleVertex, {});
   const char* const looks[] = {"LOOK_SOFT", "LOOK_SQUARE", "LOOK_STAR", "LOOK_RING"};
-  for (int i = 0; i < 4; ++i)
-    ok = g.particles[i].build("particles", particleVs.c_str(), withDefines(shaders::kParticleFragment, {looks[i]}).c_str()) && ok;
+  for (int i = 0; i < 4; ++i) g.particles[i].define("particles", particleVs, withDefines(shaders::kParticleFragment, {looks[i]}));
   glGenVertexArrays(1, &g.emptyVao);
   glGenBuffers(1, &g.instanceVbo);
+  g.ready = true;
+  return true;
+}
+
+bool RenderSystem::buildEveryProgram() {
+  if (!ensureGpu()) return false;
+  Gpu& g = *gpu_;
+  bool ok = g.depth.ensureBuilt() && g.sky.ensureBuilt() && g.outline.ensureBuilt();
+  for (auto& p : g.surface) ok = p.ensureBuilt() && ok;
+  for (auto& p : g.particles) ok = p.ensureBuilt() && ok;
   return ok;
 }
 

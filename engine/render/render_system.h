@@ -72,6 +72,8 @@ class RenderSystem : public Subsystem {
   const RenderStats& stats() const { return stats_; }
   /// True when a GL context is current (otherwise drawing is skipped).
   static bool contextAvailable();
+  /// Compiles every program now (they otherwise compile when first drawn with); false when one fails.
+  bool buildEveryProgram();
 
  private:
   struct Gpu;

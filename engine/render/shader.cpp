@@ -1,6 +1,7 @@
 #include "engine/render/shader.h"
 
 #include <glm/gtc/type_ptr.hpp>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/render/gl.h"
@@ -31,7 +32,26 @@ ShaderProgram::~ShaderProgram() {
 
 void ShaderProgram::abandon() {
   program_ = 0;
+  failed_ = false;
   locations_.clear();
+}
+
+void ShaderProgram::define(std::string name, std::string vertexSource, std::string fragmentSource) {
+  if (program_) glDeleteProgram(program_);
+  program_ = 0;
+  failed_ = false;
+  locations_.clear();
+  name_ = std::move(name);
+  vertexSource_ = std::move(vertexSource);
+  fragmentSource_ = std::move(fragmentSource);
+}
+
+bool ShaderProgram::ensureBuilt() {
+  if (program_) return true;
+  if (failed_ || vertexSource_.empty()) return false;
+  // A program that fails is not tried again each frame; its error was logged once.
+  failed_ = !build(name_, vertexSource_.c_str(), fragmentSource_.c_str());
+  return !failed_;
 }
 
 bool ShaderProgram::build(const std::string& name, const char* vertexSource, const char* fragmentSource) {
@@ -62,7 +82,10 @@ bool ShaderProgram::build(const std::string& name, const char* vertexSource, con
   return true;
 }
 
-void ShaderProgram::use() const { glUseProgram(program_); }
+void ShaderProgram::use() {
+  ensureBuilt();
+  glUseProgram(program_);
+}
 
 int ShaderProgram::uniform(const char* uniformName) {
   // Keyed by the literal's address: callers pass string literals.

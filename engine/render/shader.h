@@ -16,8 +16,13 @@ class ShaderProgram {
 
   /// Compiles and links; on failure logs the compiler's message and returns false.
   bool build(const std::string& name, const char* vertexSource, const char* fragmentSource);
-  /// Makes this the current program.
-  void use() const;
+  /// Keeps the sources and compiles them the first time the program is used, so start-up pays only
+  /// for the programs a scene draws with.
+  void define(std::string name, std::string vertexSource, std::string fragmentSource);
+  /// Compiles a defined program now unless it is built or has failed; true when it is usable.
+  bool ensureBuilt();
+  /// Makes this the current program (compiling a defined one first).
+  void use();
   bool valid() const { return program_ != 0; }
   /// Location of a uniform (-1 when absent), cached.
   int uniform(const char* uniformName);
@@ -34,6 +39,8 @@ class ShaderProgram {
 
  private:
   unsigned program_ = 0;
+  std::string name_, vertexSource_, fragmentSource_;  // of a defined program, until it is built
+  bool failed_ = false;
   std::unordered_map<const char*, int> locations_;
 };
 

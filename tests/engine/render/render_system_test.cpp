@@ -287,5 +287,13 @@ TEST_F(RenderFixture, CaptureQueuesOnTheRunningRenderer) {
   EXPECT_TRUE(rs.screenshotPending());
 }
 
+// Programs compile when first drawn with, so one that no fixture above happens to draw with would
+// otherwise hide a compile error until a level uses it.
+TEST_F(RenderFixture, EveryProgramCompilesAndLinks) {
+  target.bind();
+  EXPECT_TRUE(renderer.buildEveryProgram());
+}
+
 }  // namespace
 }  // namespace dw::test
+
