@@ -1,0 +1,113 @@
+// The audio system with an output that may not be taking sound yet (a browser page before the first
+// tap, or a hidden one): nothing asked for meanwhile reaches the mixer, the music follows when sound
+// starts; and the recipes file is checked where the game reads it.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "engine/app/game_runtime.h"
+#include "engine/audio/audio_system.h"
+#include "engine/audio/synth.h"
+#include "engine/platform/files.h"
+#include "engine/scene/runtime.h"
+#include "engine/scene/template_library.h"
+
+namespace dw {
+namespace {
+
+// An output whose running state the test switches; the test pulls the mixer itself.
+class SwitchedOutput : public AudioOutput {
+ public:
+  explicit SwitchedOutput(const bool& running) : running_(running) {}
+  bool running() const override { return running_; }
+
+ private:
+  const bool& running_;
+};
+
+class AudioSystemOutput : public testing::Test {
+ protected:
+  AudioSystemOutput() {
+    files_.setAssetsRoot(std::filesystem::path(DOGWORK_SOURCE_DIR) / "assets");
+    audio_ = std::make_unique<AudioSystem>(files_, std::make_unique<SwitchedOutput>(running_), false);
+  }
+
+  // Pulls `seconds` of sound as the output would; returns the loudest sample.
+  float pull(float seconds) {
+    std::vector<float> block(2 * 512);
+    float peak = 0;
+    for (int n = static_cast<int>(std::ceil(seconds * kAudioSampleRate / 512)); n > 0; --n) {
+      audio_->mixer().mix(block.data(), 512);
+      for (float s : block) peak = std::max(peak, std::abs(s));
+    }
+    return peak;
+  }
+
+  // The output starts (or stops) taking sound and a frame notices it.
+  void setRunning(bool running) {
+    running_ = running;
+    audio_->run(runtime_);
+  }
+
+  Files files_;
+  Runtime runtime_;
+  bool running_ = false;
+  std::unique_ptr<AudioSystem> audio_;
+};
+
+TEST_F(AudioSystemOutput, SoundsAskedForBeforeTheOutputRunsAreLoggedButNeverBurstOutLater) {
+  audio_->run(runtime_);
+  for (int i = 0; i < 300; ++i) ASSERT_TRUE(audio_->play("click"));  // more than the mixer's queue holds
+  ASSERT_TRUE(audio_->playMusic("music_menu"));
+  EXPECT_FALSE(audio_->log().back().heard);
+  EXPECT_EQ(audio_->playedSounds().size(), 300u);
+
+  setRunning(true);
+  EXPECT_GT(pull(1.5f), 0.01f) << "the music asked for before did not start with the output";
+  EXPECT_EQ(audio_->mixer().voicesStarted(), 0u) << "clicks asked for before the output ran were played";
+
+  ASSERT_TRUE(audio_->play("click"));
+  EXPECT_TRUE(audio_->log().back().heard);
+  pull(0.05f);
+  EXPECT_EQ(audio_->mixer().voicesStarted(), 1u);
+}
+
+TEST_F(AudioSystemOutput, MusicStoppedWhileTheOutputWasPausedStaysStoppedWhenItReturns) {
+  setRunning(true);
+  ASSERT_TRUE(audio_->playMusic("music_menu"));
+  ASSERT_GT(pull(1.5f), 0.01f);
+
+  setRunning(false);  // a hidden page: the output pulls nothing
+  audio_->stopMusic(0.1f);
+  EXPECT_FALSE(audio_->log().back().heard);
+  setRunning(true);
+  pull(0.5f);  // the fade-out
+  EXPECT_EQ(pull(0.2f), 0.0f);
+}
+
+TEST(SoundAssets, ABrokenRecipeInTheFileTheGameReadsIsReportedByTheAssetCheck) {
+  const auto root = std::filesystem::temp_directory_path() / ("dogwork-sound-assets-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(root);
+  std::filesystem::create_directories((root / SoundBank::kRecipesPath).parent_path());
+  std::ofstream(root / SoundBank::kRecipesPath) << R"({"sounds": {"yap": {"duration": "short", "layers": []}}})";
+  TemplateLibrary library;
+  library.setAssetsRoot(root);
+  addAssetValidators(library);
+  const std::vector<std::string> problems = library.validateAll();
+  std::filesystem::remove_all(root);
+  const auto reported = [&](const std::string& text) {
+    return std::any_of(problems.begin(), problems.end(), [&](const std::string& p) { return p.find(text) == 0; });
+  };
+  EXPECT_TRUE(reported(std::string(SoundBank::kRecipesPath) + ": /sounds/yap/duration: must be a number"))
+      << testing::PrintToString(problems);
+  EXPECT_TRUE(reported(std::string(SoundBank::kRecipesPath) + ": /sounds/yap/layers")) << testing::PrintToString(problems);
+}
+
+}  // namespace
+}  // namespace dw
