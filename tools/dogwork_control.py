@@ -2,8 +2,8 @@
 """A small client of the dogwork control protocol (docs/control.md), standard library only.
 
 Run as a program it plays the police dog's running course (level 2) by what it sees: it watches the
-dog and every object tagged "Barrier", and taps to jump when the nearest barrier ahead of the running
-dog is a jump's length away. Exit status 0 when the winner panel shows, 1 when the lose panel does.
+dog and every object tagged "Barrier", and once the dog's run has begun taps to jump when the nearest
+barrier ahead of the running dog is a jump's length away. Exit status 0 when the winner panel shows, 1 when the lose panel does.
 
     tools/dogwork_control.py --binary build/dogwork [--data-dir DIR]
 """
@@ -20,12 +20,17 @@ JUMP_SHORT_BY = 1.6
 
 
 class Game:
-    """One game under the protocol: send a control line, read the state line that follows."""
+    """One game under the protocol: send a control line, read the state line that follows.
+
+    State lines carry only the component fields that changed since the line before; the game keeps
+    the rest, so components() always has every field of a watched object."""
 
     def __init__(self, binary, args):
         self.process = subprocess.Popen(
             [binary, "run", "--headless", "--control", "stdio"] + args,
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, bufsize=1)
+        # Components of the watched objects with every field, by (watch name, path).
+        self._components = {}
         self.state = self._read()
 
     def _read(self):
@@ -35,7 +40,24 @@ class Game:
         message = json.loads(line)
         if "error" in message:
             raise RuntimeError("the game refused a line: " + message["error"])
+        self._keep_fields(message)
         return message
+
+    def _keep_fields(self, state):
+        known = {}
+        for entry in state["watched"]:
+            if not entry["found"]:
+                continue
+            key = (entry["name"], entry["path"])
+            fresh = entry["components"]
+            before = self._components.get(key)
+            if before is None or [c["type"] for c in before] != [c["type"] for c in fresh]:
+                before = [dict(c, fields={}) for c in fresh]
+            for kept, now in zip(before, fresh):
+                kept["enabled"] = now["enabled"]
+                kept["fields"].update(now["fields"])
+            known[key] = before
+        self._components = known
 
     def send(self, **control):
         """Sends one control line and returns the next state."""
@@ -47,6 +69,10 @@ class Game:
     def watched(self, name):
         """The watched entries of a name (several for "tag:..."), found ones only."""
         return [w for w in self.state["watched"] if w["name"] == name and w["found"]]
+
+    def components(self, entry):
+        """Every component of a watched entry (one of watched()), each with all of its fields."""
+        return self._components.get((entry["name"], entry["path"]), [])
 
     def close(self):
         self.process.stdin.close()
@@ -72,7 +98,10 @@ def play_running_course(binary, data_dir, seconds=60.0):
             break
         control = {}
         dogs = game.watched("player")
-        if dogs:
+        # The dog's own flag says when the run has begun; it is in a line only when it changes.
+        started = any(c["type"] == "DogEightClick" and c["fields"].get("isGameStart")
+                      for dog in dogs for c in game.components(dog))
+        if started:
             dog = dogs[0]["position"]
             if last is not None:
                 dx, dz = dog[0] - last[0], dog[2] - last[2]

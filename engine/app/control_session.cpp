@@ -1,30 +1,21 @@
 #include "engine/app/control_session.h"
 
-#include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <fmt/format.h>
 #include <iostream>
 #include <nlohmann/json.hpp>
-#include <unordered_set>
 
 #include "engine/analytics/analytics.h"
+#include "engine/app/control_json.h"
 #include "engine/app/game_runtime.h"
 #include "engine/app/headless_run.h"
 #include "engine/app/session_recording.h"
 #include "engine/input/input.h"
-#include "engine/core/reflect.h"
 #include "engine/core/screen.h"
 #include "engine/input/script_backend.h"
 #include "engine/platform/files.h"
-#include "engine/physics/collider.h"
-#include "engine/render/camera.h"
-#include "engine/scene/component.h"
-#include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_dump.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/rect_transform.h"
 
 namespace dw {
 namespace {
@@ -40,86 +31,18 @@ bool isActionKey(const std::string& key) {
   return false;
 }
 
-// Appends a string as JSON text.
-void appendString(std::string& out, const std::string& s) {
-  out += '"';
-  bool plain = true;
-  for (char c : s) plain = plain && c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20;
-  if (plain) {
-    out += s;
-    out += '"';
-    return;
-  }
-  for (char c : s) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          out += fmt::format("\\u{:04x}", static_cast<int>(static_cast<unsigned char>(c)));
-        } else {
-          out += c;
-        }
-    }
-  }
-  out += '"';
-}
-
-// Four decimals, as the scene dump writes numbers; null for what is not finite.
-void appendNumber(std::string& out, double v) {
-  if (!std::isfinite(v)) {
-    out += "null";
-    return;
-  }
-  const double scaled = std::round(v * 10000.0);
-  if (std::fabs(scaled) > 1e15) {
-    fmt::format_to(std::back_inserter(out), "{}", scaled / 10000.0);
-    return;
-  }
-  // Whole ten-thousandths, written without a float formatter: most numbers of a line are these.
-  long long n = static_cast<long long>(scaled);
-  if (n < 0) {
-    out += '-';
-    n = -n;
-  }
-  char whole[24];
-  const auto end = std::to_chars(whole, whole + sizeof whole, n / 10000).ptr;
-  out.append(whole, end);
-  int frac = static_cast<int>(n % 10000);
-  if (frac == 0) return;
-  char digits[6] = {'.', char('0' + frac / 1000), char('0' + frac / 100 % 10), char('0' + frac / 10 % 10),
-                    char('0' + frac % 10), 0};
-  int len = 5;
-  while (digits[len - 1] == '0') --len;
-  out.append(digits, static_cast<std::size_t>(len));
-}
-
-void appendVec(std::string& out, const float* v, int n) {
-  out += '[';
-  for (int i = 0; i < n; ++i) {
-    if (i) out += ',';
-    appendNumber(out, v[i]);
-  }
-  out += ']';
-}
-
-// One reflected field: the common kinds written directly, the rest as the scene dump writes them.
-void appendField(std::string& out, const FieldInfo& f, Component& c) {
-  void* a = f.address(c);
-  switch (f.kind) {
-    case FieldKind::Bool: out += *static_cast<bool*>(a) ? "true" : "false"; return;
-    case FieldKind::Int: {
-      char digits[16];
-      out.append(digits, std::to_chars(digits, digits + sizeof digits, *static_cast<int*>(a)).ptr);
-      return;
-    }
-    case FieldKind::Float: appendNumber(out, *static_cast<float*>(a)); return;
-    case FieldKind::Vec2: appendVec(out, &static_cast<Vec2*>(a)->x, 2); return;
-    case FieldKind::Vec3: appendVec(out, &static_cast<Vec3*>(a)->x, 3); return;
-    default: out += dumpField(f, c).dump(); return;
-  }
+// True for "{}" with any blanks around and inside: the line a controller sends most.
+bool isEmptyObject(const std::string& text) {
+  std::size_t i = 0;
+  auto skipBlanks = [&] {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
+  };
+  skipBlanks();
+  if (i == text.size() || text[i++] != '{') return false;
+  skipBlanks();
+  if (i == text.size() || text[i++] != '}') return false;
+  skipBlanks();
+  return i == text.size();
 }
 
 }  // namespace
@@ -128,6 +51,7 @@ ControlSession::ControlSession(GameRuntime& game, LiveInput& hands) : game_(game
 
 bool ControlSession::parseLine(const std::string& text, Line& out, std::string& error) {
   out = Line{};
+  if (isEmptyObject(text)) return true;
   const json line = json::parse(text, nullptr, false);
   if (line.is_discarded()) {
     error = "not valid JSON";
@@ -162,6 +86,15 @@ bool ControlSession::parseLine(const std::string& text, Line& out, std::string& 
         out.watch.push_back(n.get<std::string>());
       }
       out.watchGiven = true;
+    } else if (key == "fields") {
+      if (v.is_boolean()) {
+        out.fields = v.get<bool>() ? WatchedFields::All : WatchedFields::None;
+      } else if (v.is_string() && v.get<std::string>() == "changed") {
+        out.fields = WatchedFields::Changed;
+      } else {
+        error = "\"fields\" must be true (every field), false (none) or \"changed\"";
+        return false;
+      }
     } else if (key == "advance") {
       if (!v.is_number_integer() || v.get<long long>() < 1 || v.get<long long>() > 1000000) {
         error = "\"advance\" must be a whole number of frames from 1 to 1000000";
@@ -182,7 +115,7 @@ bool ControlSession::parseLine(const std::string& text, Line& out, std::string& 
       out.command.quit = v.get<bool>();
     } else {
       error = fmt::format("unknown key \"{}\" (expected tap, press, move, release, drag, key, actions, watch, "
-                          "advance, dump, quit)",
+                          "fields, advance, dump, quit)",
                           key);
       return false;
     }
@@ -224,160 +157,50 @@ bool ControlSession::handle(const std::string& text, Command& command, std::stri
   command = line.command;
   for (LiveAction& a : resolved) hands_.queue(std::move(a));
   if (line.watchGiven) setWatch(std::move(line.watch));
+  if (line.fields) setFields(*line.fields);
   return true;
 }
 
-void ControlSession::resolveWatch() {
-  const Scene& scene = game_.runtime().scene();
-  resolved_.assign(watch_.size(), {});
-  for (std::size_t i = 0; i < watch_.size(); ++i) {
-    const std::string& w = watch_[i];
-    if (w.rfind("tag:", 0) == 0) {
-      for (GameObject* o : scene.findAllWithTag(std::string_view(w).substr(4))) resolved_[i].emplace_back(o);
-    } else if (GameObject* o = scene.findIncludingInactive(w)) {
-      resolved_[i].emplace_back(o);
-    }
-  }
-}
-
-void ControlSession::writeObject(std::string& out, const GameObject& o, const Camera* camera) const {
-  const Transform& t = o.transform();
-  const Vec3 position = t.position(), euler = t.eulerAngles(), scale = t.localScale();
-  out += "\"path\":";
-  appendString(out, o.path());
-  out += o.activeInHierarchy() ? ",\"active\":true,\"position\":" : ",\"active\":false,\"position\":";
-  appendVec(out, &position.x, 3);
-  out += ",\"euler\":";
-  appendVec(out, &euler.x, 3);
-  out += ",\"scale\":";
-  appendVec(out, &scale.x, 3);
-  // The screen point as a tap on the object would find it (see ScriptedInput::screenPointOf).
-  out += ",\"screen\":";
-  const auto* rect = o.getComponent<RectTransform>();
-  if (rect && Canvas::rootOf(o)) {
-    const UiRect r = rect->screenRect();
-    const Vec2 centre = r.center();
-    appendVec(out, &centre.x, 2);
-    const float box[4] = {r.min.x, r.min.y, r.max.x, r.max.y};
-    out += ",\"rect\":";
-    appendVec(out, box, 4);
-  } else {
-    const Collider* collider = o.getComponent<Collider>();
-    const Vec3 p = camera ? camera->worldToScreen(collider ? collider->worldCenter() : position) : Vec3(0, 0, -1);
-    if (p.z > 0) {
-      appendVec(out, &p.x, 2);
-    } else {
-      out += "null";
-    }
-  }
-  out += ",\"components\":[";
-  bool firstComponent = true;
-  for (const auto& c : o.components()) {
-    if (c->isDestroyed()) continue;
-    if (!firstComponent) out += ',';
-    firstComponent = false;
-    out += "{\"type\":";
-    appendString(out, std::string(c->typeName()));
-    out += c->enabled() ? ",\"enabled\":true,\"fields\":{" : ",\"enabled\":false,\"fields\":{";
-    if (const TypeInfo* type = c->typeInfo()) {
-      bool firstField = true;
-      for (const FieldInfo& f : type->fields) {
-        if (!firstField) out += ',';
-        firstField = false;
-        appendString(out, f.name);
-        out += ':';
-        appendField(out, f, *c);
-      }
-    }
-    out += "}}";
-  }
-  out += ']';
-}
-
-std::string ControlSession::stateLine(bool dump) {
-  Runtime& rt = game_.runtime();
-  const Scene& scene = rt.scene();
-  std::string out;
-  out.reserve(4096);
-  fmt::format_to(std::back_inserter(out), "{{\"frame\":{},\"time\":", rt.time().frameCount);
-  appendNumber(out, rt.time().time);
-  fmt::format_to(std::back_inserter(out), ",\"screen\":[{},{}],\"events\":[", static_cast<int>(screen::width()),
-                 static_cast<int>(screen::height()));
-
+void ControlSession::appendEvents(std::string& out) {
   // Analytics events since the last state line, read back from the log only when there are some.
   Analytics& analytics = game_.analytics();
-  if (analytics.eventCount() > eventsSeen_) {
-    const auto events = Analytics::readLog(files(), analytics.path());
-    const std::int64_t fresh = analytics.eventCount() - eventsSeen_;
-    const std::size_t from = events.size() > static_cast<std::size_t>(fresh) ? events.size() - fresh : 0;
-    for (std::size_t i = from; i < events.size(); ++i) {
-      if (i > from) out += ',';
-      json e = json::parse(Analytics::formatLine(events[i]), nullptr, false);
-      if (e.is_object()) e.erase("wall_time");
-      out += e.dump();
-    }
-    eventsSeen_ = analytics.eventCount();
+  if (analytics.eventCount() <= eventsSeen_) return;
+  const auto events = Analytics::readLog(files(), analytics.path());
+  const std::int64_t fresh = analytics.eventCount() - eventsSeen_;
+  const std::size_t from = events.size() > static_cast<std::size_t>(fresh) ? events.size() - fresh : 0;
+  for (std::size_t i = from; i < events.size(); ++i) {
+    if (i > from) out += ',';
+    json e = json::parse(Analytics::formatLine(events[i]), nullptr, false);
+    if (e.is_object()) e.erase("wall_time");
+    out += e.dump();
   }
+  eventsSeen_ = analytics.eventCount();
+}
 
-  // Objects whose activity changed since the last state line.
-  std::unordered_set<const GameObject*> now;
-  now.reserve(active_.size() + 16);
-  std::string activated;
-  scene.forEachObject(
-      [&](GameObject& o) {
-        if (!o.activeInHierarchy()) return;
-        now.insert(&o);
-        if (!active_.count(&o)) {
-          std::string path = o.path();
-          if (!activated.empty()) activated += ',';
-          appendString(activated, path);
-          active_.emplace(&o, std::move(path));
-        }
-      },
-      false);
-  out += "],\"activated\":[" + activated + "],\"deactivated\":[";
-  bool first = true;
-  for (auto it = active_.begin(); it != active_.end();) {
-    if (now.count(it->first)) {
-      ++it;
-      continue;
-    }
-    if (!first) out += ',';
-    first = false;
-    appendString(out, it->second);
-    it = active_.erase(it);
-  }
+const std::string& ControlSession::stateLine(bool dump) {
+  Runtime& rt = game_.runtime();
+  const Scene& scene = rt.scene();
+  std::string& out = line_;
+  out.clear();
+  out += "{\"frame\":";
+  control_json::appendInt(out, static_cast<long long>(rt.time().frameCount));
+  out += ",\"time\":";
+  control_json::appendNumber(out, rt.time().time);
+  out += ",\"screen\":[";
+  control_json::appendInt(out, static_cast<int>(screen::width()));
+  out += ',';
+  control_json::appendInt(out, static_cast<int>(screen::height()));
+  out += "],\"events\":[";
+  appendEvents(out);
+  activated_.clear();
+  deactivated_.clear();
+  const bool sceneChanged = activity_.update(scene, activated_, deactivated_);
+  out += "],\"activated\":[";
+  out += activated_;
+  out += "],\"deactivated\":[";
+  out += deactivated_;
   out += "],\"watched\":[";
-  // Objects that came or went may change what a name finds.
-  bool stale = resolved_.size() != watch_.size() || !activated.empty() || !first;
-  for (std::size_t i = 0; !stale && i < resolved_.size(); ++i) {
-    for (const auto& r : resolved_[i]) stale = stale || !r.get();
-  }
-  if (stale) resolveWatch();
-  const Camera* camera = Camera::main(scene);
-  first = true;
-  for (std::size_t i = 0; i < watch_.size(); ++i) {
-    const std::string& w = watch_[i];
-    std::vector<const GameObject*> objects;
-    for (const auto& r : resolved_[i]) objects.push_back(r.get());
-    if (objects.empty()) {
-      if (!first) out += ',';
-      first = false;
-      out += "{\"name\":";
-      appendString(out, w);
-      out += ",\"found\":false}";
-      continue;
-    }
-    for (const GameObject* o : objects) {
-      if (!first) out += ',';
-      first = false;
-      out += "{\"name\":";
-      appendString(out, w);
-      out += ",\"found\":true,";
-      writeObject(out, *o, camera);
-      out += '}';
-    }
-  }
+  watch_.write(out, scene, sceneChanged);
   out += ']';
   if (dump) {
     out += ",\"dump\":";
@@ -416,7 +239,7 @@ int runControl(const HeadlessOptions& options) {
   step();
   bool dump = false;
   for (bool running = true; running;) {
-    const std::string state = session.stateLine(dump);
+    const std::string& state = session.stateLine(dump);
     std::fwrite(state.data(), 1, state.size(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);

@@ -2,14 +2,16 @@
 // ControlSession: the lock-step control protocol over one game (docs/control.md). After every frame it
 // writes a state line — frame, time, screen size, the frame's analytics events, objects that became
 // active or inactive, and every watched object — and then takes one control line: actions for the
-// next frame (the input-script vocabulary), a watch list, a number of frames to advance, a dump or quit.
+// next frame (the input-script vocabulary), a watch list and which fields it reports, a number of
+// frames to advance, a dump or quit.
 #include <cstdint>
+#include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "engine/app/control_activity.h"
+#include "engine/app/control_watch.h"
 #include "engine/app/live_input.h"
-#include "engine/core/ref.h"
 
 namespace dw {
 
@@ -36,33 +38,34 @@ class ControlSession {
     std::vector<std::string> watch;
     /// The line replaces the watch list.
     bool watchGiven = false;
+    /// The fields watched objects carry from now on, when the line says.
+    std::optional<WatchedFields> fields;
   };
   /// Reads one control line without a game; false with `error` set for a line that cannot be used.
   static bool parseLine(const std::string& text, Line& out, std::string& error);
   /// Takes one control line: queues its actions, sets the watch list. False with `error` set for a
   /// line that cannot be used, in which case nothing of it is applied.
   bool handle(const std::string& line, Command& command, std::string& error);
-  /// The state line after the frames just run (no newline); with the whole scene when `dump`.
-  std::string stateLine(bool dump);
+  /// The state line after the frames just run (no newline); with the whole scene when `dump`. The
+  /// text stays valid until the next call.
+  const std::string& stateLine(bool dump);
   /// Replaces the watch list: names, paths, or "tag:TAG" for every object with that tag.
-  void setWatch(std::vector<std::string> watch) {
-    watch_ = std::move(watch);
-    resolved_.clear();
-  }
+  void setWatch(std::vector<std::string> watch) { watch_.setNames(std::move(watch)); }
+  /// Chooses which reflected fields the watched objects carry (by default, those that changed).
+  void setFields(WatchedFields fields) { watch_.setFields(fields); }
 
  private:
-  void writeObject(std::string& out, const GameObject& object, const class Camera* camera) const;
-  // Finds the watched objects again (when the list changed or objects came or went).
-  void resolveWatch();
+  void appendEvents(std::string& out);
 
   GameRuntime& game_;
   LiveInput& hands_;
-  std::vector<std::string> watch_;
-  // The objects each watch entry names, found once and kept while nothing comes or goes.
-  std::vector<std::vector<Ref<GameObject>>> resolved_;
-  // Active objects at the last state line, with their paths.
-  std::unordered_map<const GameObject*, std::string> active_;
+  ControlWatch watch_;
+  ControlActivity activity_;
   std::int64_t eventsSeen_ = 0;
+  // The line being written and the activity lists, kept to reuse their memory.
+  std::string line_;
+  std::string activated_;
+  std::string deactivated_;
 };
 
 struct HeadlessOptions;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -76,6 +77,7 @@ TEST(ControlProtocol, BadLinesGetOneErrorEachAndTheFrameWaits) {
       {"bad target", "{\"tap\": [1]}", "[x, y]"},
       {"missing target", "{\"tap\": \"noSuchObject\"}", "no object \"noSuchObject\""},
       {"bad advance", "{\"advance\": 0}", "\"advance\""},
+      {"bad fields", "{\"fields\": \"some\"}", "\"fields\" must be true"},
   };
   for (const Case& k : cases) {
     GameRun run(std::string("ctl-bad-") + std::to_string(&k - cases));
@@ -86,6 +88,49 @@ TEST(ControlProtocol, BadLinesGetOneErrorEachAndTheFrameWaits) {
     EXPECT_NE(c.lines[1].value("error", "").find(k.error), std::string::npos) << k.name << ": " << c.lines[1];
     EXPECT_EQ(c.lines[2]["frame"], 2) << k.name << ": the frame advances only on the good line";
   }
+}
+
+// A client that keeps the fields of the lines before sees, at every line, what a line with every field
+// shows.
+TEST(ControlProtocol, ChangedFieldsAddUpToEveryField) {
+  auto session = [](const std::string& name, const std::string& fields) {
+    GameRun run(name);
+    std::string input = "{\"watch\": [\"player\", \"tag:Barrier\", \"tapToStartBtn\", \"losePanel\"]" + fields +
+                        "}\n{\"tap\": \"tapToStartBtn\"}\n";
+    for (int i = 0; i < 40; ++i) input += i % 10 == 9 ? "{\"advance\": 7}\n" : "{}\n";
+    return control(run, input + "{\"quit\": true}\n");
+  };
+  const Controlled every = session("ctl-fields-all", ", \"fields\": true");
+  const Controlled changed = session("ctl-fields-changed", "");
+  ASSERT_EQ(every.exitCode, 0);
+  ASSERT_EQ(changed.exitCode, 0);
+  ASSERT_EQ(every.lines.size(), changed.lines.size());
+  std::map<std::string, json> known;  // components by watch name and path, fields added up
+  std::size_t fieldsSent = 0, fieldsShown = 0;
+  for (std::size_t i = 1; i < every.lines.size(); ++i) {
+    const json& full = every.lines[i]["watched"];
+    const json& part = changed.lines[i]["watched"];
+    ASSERT_EQ(full.size(), part.size()) << "line " << i;
+    for (std::size_t w = 0; w < full.size(); ++w) {
+      if (!full[w]["found"]) continue;
+      ASSERT_EQ(part[w].value("path", ""), full[w]["path"]) << "line " << i;
+      EXPECT_EQ(part[w]["position"], full[w]["position"]) << "line " << i;
+      json& components = known[full[w]["name"].get<std::string>() + " " + full[w]["path"].get<std::string>()];
+      auto types = [](const json& list) {
+        std::vector<std::string> out;
+        for (const json& c : list) out.push_back(c["type"]);
+        return out;
+      };
+      if (components.is_null() || types(components) != types(part[w]["components"])) components = part[w]["components"];
+      for (std::size_t c = 0; c < components.size(); ++c) {
+        components[c]["fields"].update(part[w]["components"][c]["fields"]);
+        fieldsSent += part[w]["components"][c]["fields"].size();
+        fieldsShown += full[w]["components"][c]["fields"].size();
+      }
+      EXPECT_EQ(components, full[w]["components"]) << "line " << i << ", " << full[w]["path"];
+    }
+  }
+  EXPECT_LT(fieldsSent * 2, fieldsShown) << "most fields stay as they were";
 }
 
 TEST(ControlProtocol, ABadActionBesideAGoodOneAppliesNeither) {
