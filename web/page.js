@@ -98,11 +98,18 @@
   function startSound() {
     const context = audioContext();
     if (!context || context.state !== 'suspended' || document.hidden) return;
-    window.Module.dwAudioStartingUntil = performance.now() + 500;
+    // Only an event the browser counts as the user's activation may start sound (a touch counts at
+    // its end, not its start); browsers that cannot tell are asked on every event.
+    if (navigator.userActivation && !navigator.userActivation.isActive) return;
+    // One gesture sends several events: one resume for them all, another on a later gesture if
+    // this one did not count.
+    const now = performance.now();
+    if (now < (window.Module.dwAudioStartingUntil || 0)) return;
+    window.Module.dwAudioStartingUntil = now + 500;
     context.resume().then(() => console.log('dogwork: sound started'),
                           (error) => console.warn('dogwork: sound could not start: ' + error));
   }
-  // The events browsers count as a user's activation (a touch's start is not one of them).
+  // The events that can be a user's activation.
   for (const kind of ['pointerdown', 'pointerup', 'mousedown', 'touchend', 'keydown', 'click']) {
     window.addEventListener(kind, startSound, { capture: true, passive: true });
   }

@@ -1,13 +1,13 @@
 // The game in a real browser: headless Chromium driven through the DevTools protocol (node's own
 // WebSocket, or a small one of its own on older node; no packages). Checks by pixels and by the
 // page's log that the dog choice is drawn; that sound waits for the first click (the audio context
-// suspended, nothing mixed or queued) and that click starts it and is heard; that taps on the
-// police-dog button, "train me" and
+// suspended, nothing mixed) and that click starts it and is heard (a synthetic click is a user's
+// gesture: no autoplay flag is needed); that taps on the police-dog button, "train me" and
 // tap-to-start reach the first police-dog level; that a win by taps shows the winner panel; that
 // after a reload and after a browser restart the game resumes at the stored level; that the M key's
-// mute survives a reload; that a dense
-// screen gets a sharper canvas; and that a damaged store is moved aside as on the desktop. Prints
-// frame-time figures and "N passed, N failed".
+// mute survives a reload; that a dense screen gets a sharper canvas and a touch starts the sound; and
+// that a damaged store is moved aside as on the desktop. Prints frame-time figures and
+// "N passed, N failed".
 //
 //   node [--experimental-websocket] tests/web/browser_test.mjs --url URL [--chromium PATH] [--shots DIR]
 import { spawn } from 'node:child_process';
@@ -426,7 +426,7 @@ try {
     expect(frame.ok, 'the frame after the restart looks blank');
   });
 
-  await check('on a screen of pixel ratio 2 the canvas has twice the pixels and a tap starts the level', async () => {
+  await check('on a screen of pixel ratio 2 the canvas has twice the pixels and a tap starts the level and the sound', async () => {
     await browser.send('Emulation.setDeviceMetricsOverride', { width: 450, height: 800, deviceScaleFactor: 2, mobile: true });
     await browser.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 1 });
     await browser.send('Page.reload');
@@ -437,8 +437,10 @@ try {
     await sleep(300);
     const size = await browser.evaluate('[Module.canvas.width, Module.canvas.height, Module.canvas.clientWidth, Module.canvas.clientHeight]');
     expect(size.join() === '900,1600,450,800', `canvas ${size[0]} x ${size[1]} pixels shown at ${size[2]} x ${size[3]}`);
+    expect((await browser.audio()).context === 'suspended', 'sound started before a touch');
     await browser.tap('tapToStartBtn', { touch: true });
     await browser.waitFor('the start button to go', async () => !(await browser.active('tapToStartBtn')), 5000);
+    await browser.waitFor('a touch to start the sound', async () => (await browser.audio()).context === 'running', 5000);
     const frame = drawnFrame(await browser.screenshot('pixel-ratio-2'));
     expect(frame.ok, 'the frame at pixel ratio 2 looks blank');
   });
