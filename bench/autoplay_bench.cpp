@@ -13,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/scene/runtime.h"
+#include "engine/scene/scene.h"
 #include "game/autoplay/autoplay.h"
 #include "game/register_game.h"
 
@@ -76,10 +77,16 @@ void courseFrame(benchmark::State& state, bool controlled, WatchedFields fields 
   session.handle(R"({"tap": "tapToStartBtn"})", command, error);
   for (int i = 0; i < 60; ++i) rt.stepOnce(1.0f / 60.0f);
   std::size_t bytes = 0;
+  std::size_t frames = 0;
   for (auto _ : state) {
-    if (rt.time().time > 10.0) {
+    // Keep the course going: a dog that ran into a barrier is sent off again (restart, then start).
+    if (++frames % 30 == 0) {
       state.PauseTiming();
-      session.handle(R"({"tap": "restartBtn"})", command, error);  // keep the course going
+      if (rt.scene().find("restartBtn")) {
+        session.handle(R"({"tap": "restartBtn"})", command, error);
+      } else if (rt.scene().find("tapToStartBtn")) {
+        session.handle(R"({"tap": "tapToStartBtn"})", command, error);
+      }
       state.ResumeTiming();
     }
     if (controlled) {

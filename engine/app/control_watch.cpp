@@ -28,12 +28,23 @@ const Camera* mainCamera(const Scene& scene) {
   return nullptr;
 }
 
-bool chainUnchanged(const std::vector<std::pair<const GameObject*, std::size_t>>& chain, const GameObject& object) {
-  std::size_t i = 0;
-  for (const GameObject* o = &object; o; o = o->parent(), ++i) {
-    if (i == chain.size() || chain[i].first != o || chain[i].second != o->components().size()) return false;
+// Calls `fn` on the object, each of its components, its parent, the parent's components and so on up.
+template <typename F>
+void forEachLink(const GameObject& object, F&& fn) {
+  for (const GameObject* o = &object; o; o = o->parent()) {
+    fn(static_cast<const Object*>(o));
+    for (const auto& c : o->components()) fn(static_cast<const Object*>(c.get()));
   }
-  return i == chain.size();
+}
+
+bool chainUnchanged(const std::vector<std::pair<const Object*, std::uint64_t>>& chain, const GameObject& object) {
+  std::size_t i = 0;
+  bool same = true;
+  forEachLink(object, [&](const Object* link) {
+    same = same && i < chain.size() && chain[i].first == link && chain[i].second == link->instanceId();
+    ++i;
+  });
+  return same && i == chain.size();
 }
 
 }  // namespace
@@ -81,7 +92,7 @@ void ControlWatch::resolve(const Scene& scene) {
 
 void ControlWatch::refreshLookups(Target& t, const GameObject& o) {
   t.chain.clear();
-  for (const GameObject* p = &o; p; p = p->parent()) t.chain.emplace_back(p, p->components().size());
+  forEachLink(o, [&](const Object* link) { t.chain.emplace_back(link, link->instanceId()); });
   const auto* rect = o.getComponent<RectTransform>();
   t.rect = rect && Canvas::rootOf(o) ? rect : nullptr;
   t.collider = o.getComponent<Collider>();
@@ -98,13 +109,13 @@ void ControlWatch::refreshLookups(Target& t, const GameObject& o) {
   }
 }
 
-void ControlWatch::appendLayoutKey(std::string& out, const Target& t) {
+void ControlWatch::appendLayoutKey(std::string& out, const Target& t, const GameObject& o) {
   // What a screen rectangle follows from: the screen size, the placement of the element and of every
   // ancestor (a root canvas follows its parent's scale), and the fields of the layout components.
   const Vec2 screenSize = screen::size();
   out.append(reinterpret_cast<const char*>(&screenSize), sizeof screenSize);
-  for (const auto& link : t.chain) {
-    const Transform& tr = link.first->transform();
+  for (const GameObject* p = &o; p; p = p->parent()) {
+    const Transform& tr = p->transform();
     const Vec3 placement[3] = {tr.localPosition(), tr.localScale(), tr.layoutOffset()};
     const Quat rotation = tr.localRotation();
     out.append(reinterpret_cast<const char*>(placement), sizeof placement);
@@ -117,15 +128,15 @@ void ControlWatch::appendLayoutKey(std::string& out, const Target& t) {
   }
 }
 
-UiRect ControlWatch::screenRectOf(Target& t, std::string& scratch) {
+UiRect ControlWatch::screenRectOf(Target& t, const GameObject& o, std::string& scratch) {
   scratch.clear();
-  appendLayoutKey(scratch, t);
+  appendLayoutKey(scratch, t, o);
   if (!t.layoutKey.empty() && scratch == t.layoutKey) return t.screenRect;
   // Finding the rectangle refreshes the layout of the chain; the key is taken after it, so an unchanged
   // layout is found unchanged next time.
   t.screenRect = t.rect->screenRect();
   t.layoutKey.clear();
-  appendLayoutKey(t.layoutKey, t);
+  appendLayoutKey(t.layoutKey, t, o);
   return t.screenRect;
 }
 
@@ -149,6 +160,7 @@ void ControlWatch::write(std::string& out, const Scene& scene, bool sceneChanged
     }
     for (Target& t : e.targets) {
       const GameObject& o = *t.object.get();
+      // A destroyed component stays in its object's list until the end of its frame.
       if (!chainUnchanged(t.chain, o) || (t.rect && t.rect->isDestroyed()) ||
           (t.collider && t.collider->isDestroyed())) {
         refreshLookups(t, o);
@@ -193,7 +205,7 @@ void ControlWatch::writeTarget(std::string& out, Target& t, const GameObject& o)
   // The screen point as a tap on the object would find it (see ScriptedInput::screenPointOf).
   out += ",\"screen\":";
   if (t.rect) {
-    const UiRect r = screenRectOf(t, key_);
+    const UiRect r = screenRectOf(t, o, key_);
     const Vec2 centre = r.center();
     appendNumbers(out, &centre.x, 2);
     const float box[4] = {r.min.x, r.min.y, r.max.x, r.max.y};

@@ -17,6 +17,7 @@ class Camera;
 class Collider;
 class Component;
 class GameObject;
+class Object;
 class RectTransform;
 class Scene;
 
@@ -58,8 +59,9 @@ class ControlWatch {
     std::uint64_t id = 0;
     // The path last written (as JSON text).
     std::string path;
-    // The object and its ancestors with their component counts, when the lookups below were made.
-    std::vector<std::pair<const GameObject*, std::size_t>> chain;
+    // The object and its ancestors, each followed by its components, with their ids, when the lookups
+    // below were made: while they stay the same, so do the lookups.
+    std::vector<std::pair<const Object*, std::uint64_t>> chain;
     const RectTransform* rect = nullptr;  // on a UI element under a canvas
     const Collider* collider = nullptr;
     // For a UI element: the layout components of the chain (rectangles, canvases, scalers), and the
@@ -77,8 +79,8 @@ class ControlWatch {
 
   void resolve(const Scene& scene);
   static void refreshLookups(Target& target, const GameObject& object);
-  static void appendLayoutKey(std::string& out, const Target& target);
-  static UiRect screenRectOf(Target& target, std::string& scratch);
+  static void appendLayoutKey(std::string& out, const Target& target, const GameObject& object);
+  static UiRect screenRectOf(Target& target, const GameObject& object, std::string& scratch);
   void writeTarget(std::string& out, Target& target, const GameObject& object);
   void writeComponents(std::string& out, Target& target, const GameObject& object);
 

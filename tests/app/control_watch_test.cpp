@@ -160,6 +160,13 @@ TEST_F(ControlWatchTest, ScreenRectanglesFollowTheLayoutAndPointsTheCamera) {
     c.apply();
     expectRectAsFound(c.name);
   }
+  // Its rectangle taken off and another component put on at once: no longer a UI element.
+  GameObject& buttonObject = button->gameObject();
+  rt.scene().destroyImmediate(button);
+  buttonObject.addComponent<test::TplProbe>();
+  EXPECT_FALSE(line()[0].contains("rect"));
+  frame();
+  EXPECT_FALSE(line()[0].contains("rect"));
 
   // A 3D object: where the main camera sees it, and null behind the camera.
   GameObject* eye = rt.scene().createObject("eye");
