@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -41,9 +42,7 @@ void AudioSystem::start(Files& files) {
   } else {
     log::warn("sound: {} is missing; the game is silent", SoundBank::kRecipesPath);
   }
-  if (output_) {
-    bank_.renderAll();  // at start-up, so no frame ever waits for the synthesiser
-  } else {
+  if (!output_) {
     const auto path = files.dataPath("sound_log.jsonl");
     if (files.createDirectories(path.parent_path())) logFile_ = files.openAppend(path);
   }
@@ -58,6 +57,7 @@ bool AudioSystem::hasDevice() const { return output_ != nullptr; }
 bool AudioSystem::outputRunning() const { return output_ && output_->running(); }
 
 void AudioSystem::run(Runtime&) {
+  if (output_ && !allMade_) makeNextSound();
   const bool running = outputRunning();
   if (running && !outputWasRunning_) {
     // Whatever the music did while nothing was heard, the output now starts with the current track.
@@ -68,6 +68,13 @@ void AudioSystem::run(Runtime&) {
     }
   }
   outputWasRunning_ = running;
+}
+
+void AudioSystem::makeNextSound() {
+  const auto started = std::chrono::steady_clock::now();
+  allMade_ = !bank_.renderNext();
+  makingMs_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  if (allMade_) log::info("sound: {} sounds made in {:.0f} ms", bank_.book().sounds.size(), makingMs_);
 }
 
 float AudioSystem::jitter(float amount) {

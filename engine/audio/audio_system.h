@@ -50,7 +50,8 @@ class AudioSystem : public Subsystem {
   AudioSystem(Files& files, std::unique_ptr<AudioOutput> output, bool startMuted);
   ~AudioSystem() override;
 
-  /// Once a frame: when the output has just started taking sound, the music asked for starts.
+  /// Once a frame: makes the next sound ahead of its use (one a frame, so no frame waits for them
+  /// all), and when the output has just started taking sound, starts the music asked for.
   void run(Runtime& runtime) override;
 
   /// True when sound reaches a device.
@@ -96,13 +97,17 @@ class AudioSystem : public Subsystem {
  private:
   void record(PlayRecord record);
   float jitter(float amount);
-  // Loads the recipes; renders them for an output, or opens the log file without one.
+  // Loads the recipes; opens the log file when there is no output.
   void start(Files& files);
+  // Renders one more sound of the bank; logs the time they all took after the last.
+  void makeNextSound();
 
   SoundBank bank_;
   Mixer mixer_;
   std::unique_ptr<AudioOutput> output_;
   bool outputWasRunning_ = false;
+  bool allMade_ = false;
+  double makingMs_ = 0;
   std::vector<std::string> recipeErrors_;
   std::vector<PlayRecord> log_;
   AppendFile logFile_;

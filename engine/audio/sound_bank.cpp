@@ -15,7 +15,18 @@ const std::vector<float>* SoundBank::samples(std::string_view name) {
 }
 
 void SoundBank::renderAll() {
-  for (const auto& r : book_.sounds) samples(r.name);
+  while (renderNext()) {
+  }
+}
+
+bool SoundBank::renderNext() {
+  while (nextToRender_ < book_.sounds.size()) {
+    const std::string& name = book_.sounds[nextToRender_++].name;
+    if (rendered_.find(name) != rendered_.end()) continue;
+    samples(name);
+    return true;
+  }
+  return false;
 }
 
 std::uint32_t SoundBank::idOf(std::string_view name) {
