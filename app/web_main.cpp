@@ -133,8 +133,9 @@ EMSCRIPTEN_KEEPALIVE const char* dw_audio_status() {
   result = "{}";
   if (!dw::web || !dw::web->game) return result.c_str();
   dw::AudioSystem& audio = dw::web->game->runtime().get<dw::AudioSystem>();
+  const dw::Mixer& mixer = audio.mixer();
   result = fmt::format(R"({{"running": {}, "framesMixed": {}, "voicesStarted": {}, "muted": {}}})",
-                       audio.outputRunning(), audio.mixer().framesMixed(), audio.mixer().voicesStarted(), audio.muted());
+                       audio.outputRunning(), mixer.framesMixed(), mixer.voicesStarted(), audio.muted());
   return result.c_str();
 }
 

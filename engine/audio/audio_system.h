@@ -44,7 +44,8 @@ struct PlayRecord {
 
 class AudioSystem : public Subsystem {
  public:
-  /// Loads the recipes through `files`; with `openDevice`, opens the system's output and renders every sound.
+  /// Loads the recipes through `files`; with `openDevice`, opens the system's output (the sounds are
+  /// made over the first frames).
   AudioSystem(Files& files, bool openDevice, bool startMuted = false);
   /// Loads the recipes through `files` and mixes for `output` (a stand-in in tests; null for none).
   AudioSystem(Files& files, std::unique_ptr<AudioOutput> output, bool startMuted);

@@ -106,7 +106,8 @@ TEST(SoundAssets, ABrokenRecipeInTheFileTheGameReadsIsReportedByTheAssetCheck) {
   };
   EXPECT_TRUE(reported(std::string(SoundBank::kRecipesPath) + ": /sounds/yap/duration: must be a number"))
       << testing::PrintToString(problems);
-  EXPECT_TRUE(reported(std::string(SoundBank::kRecipesPath) + ": /sounds/yap/layers")) << testing::PrintToString(problems);
+  EXPECT_TRUE(reported(std::string(SoundBank::kRecipesPath) + ": /sounds/yap/layers"))
+      << testing::PrintToString(problems);
 }
 
 }  // namespace
