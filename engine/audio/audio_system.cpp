@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -57,7 +56,7 @@ bool AudioSystem::hasDevice() const { return output_ != nullptr; }
 bool AudioSystem::outputRunning() const { return output_ && output_->running(); }
 
 void AudioSystem::run(Runtime&) {
-  if (output_ && !allMade_) makeNextSound();
+  if (output_ && !allMade_) allMade_ = !bank_.renderNext();
   const bool running = outputRunning();
   if (running && !outputWasRunning_) {
     // Whatever the music did while nothing was heard, the output now starts with the current track.
@@ -68,13 +67,6 @@ void AudioSystem::run(Runtime&) {
     }
   }
   outputWasRunning_ = running;
-}
-
-void AudioSystem::makeNextSound() {
-  const auto started = std::chrono::steady_clock::now();
-  allMade_ = !bank_.renderNext();
-  makingMs_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-  if (allMade_) log::info("sound: {} sounds made in {:.0f} ms", bank_.book().sounds.size(), makingMs_);
 }
 
 float AudioSystem::jitter(float amount) {

@@ -100,15 +100,12 @@ class AudioSystem : public Subsystem {
   float jitter(float amount);
   // Loads the recipes; opens the log file when there is no output.
   void start(Files& files);
-  // Renders one more sound of the bank; logs the time they all took after the last.
-  void makeNextSound();
 
   SoundBank bank_;
   Mixer mixer_;
   std::unique_ptr<AudioOutput> output_;
   bool outputWasRunning_ = false;
-  bool allMade_ = false;
-  double makingMs_ = 0;
+  bool allMade_ = false;  // every sound of the bank rendered
   std::vector<std::string> recipeErrors_;
   std::vector<PlayRecord> log_;
   AppendFile logFile_;
