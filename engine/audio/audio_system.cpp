@@ -25,12 +25,27 @@ AudioSystem::AudioSystem(Files& files, std::unique_ptr<AudioOutput> output, bool
 }
 
 AudioSystem::AudioSystem(Files& files, bool openDevice, bool startMuted)
-    : mixer_(kAudioSampleRate), startMuted_(startMuted) {
-  if (openDevice) {
-    auto device = std::make_unique<AudioDevice>(mixer_, kAudioSampleRate);
-    if (device->isOpen()) output_ = std::move(device);
-  }
+    : mixer_(kAudioSampleRate), files_(&files), deviceWanted_(openDevice), startMuted_(startMuted) {
   start(files);
+}
+
+void AudioSystem::openDevice() {
+  deviceWanted_ = false;
+  auto device = std::make_unique<AudioDevice>(mixer_, kAudioSampleRate);
+  if (device->isOpen()) {
+    output_ = std::move(device);
+    return;
+  }
+  openLogFile(*files_);
+}
+
+void AudioSystem::openLogFile(Files& files) {
+  const auto path = files.dataPath("sound_log.jsonl");
+  if (!files.createDirectories(path.parent_path())) return;
+  logFile_ = files.openAppend(path);
+  // Requests taken before the device was tried are written too, so the file holds the whole run.
+  if (logFile_.isOpen())
+    for (const PlayRecord& r : log_) logFile_.append(jsonLine(r) + "\n");
 }
 
 void AudioSystem::start(Files& files) {
@@ -41,10 +56,7 @@ void AudioSystem::start(Files& files) {
   } else {
     log::warn("sound: {} is missing; the game is silent", SoundBank::kRecipesPath);
   }
-  if (!output_) {
-    const auto path = files.dataPath("sound_log.jsonl");
-    if (files.createDirectories(path.parent_path())) logFile_ = files.openAppend(path);
-  }
+  if (!output_ && !deviceWanted_) openLogFile(files);
 }
 
 AudioSystem::~AudioSystem() {
@@ -56,6 +68,9 @@ bool AudioSystem::hasDevice() const { return output_ != nullptr; }
 bool AudioSystem::outputRunning() const { return output_ && output_->running(); }
 
 void AudioSystem::run(Runtime&) {
+  // The device opens in the second frame: looking for one can take tens of milliseconds (longer on
+  // a machine without sound, where every driver is tried), and the first picture should not wait.
+  if (deviceWanted_ && ++framesRun_ >= 2) openDevice();
   if (output_ && !allMade_) allMade_ = !bank_.renderNext();
   const bool running = outputRunning();
   if (running && !outputWasRunning_) {

@@ -44,8 +44,8 @@ struct PlayRecord {
 
 class AudioSystem : public Subsystem {
  public:
-  /// Loads the recipes through `files`; with `openDevice`, opens the system's output (the sounds are
-  /// made over the first frames).
+  /// Loads the recipes through `files`; with `openDevice`, opens the system's output in the second
+  /// frame (the sounds are made over the frames after).
   AudioSystem(Files& files, bool openDevice, bool startMuted = false);
   /// Loads the recipes through `files` and mixes for `output` (a stand-in in tests; null for none).
   AudioSystem(Files& files, std::unique_ptr<AudioOutput> output, bool startMuted);
@@ -98,12 +98,18 @@ class AudioSystem : public Subsystem {
  private:
   void record(PlayRecord record);
   float jitter(float amount);
-  // Loads the recipes; opens the log file when there is no output.
+  // Loads the recipes; opens the log file when there is no output and none is to be looked for.
   void start(Files& files);
+  // Opens the system's output; without one, sound is logged to the data folder from then on.
+  void openDevice();
+  void openLogFile(Files& files);
 
   SoundBank bank_;
   Mixer mixer_;
   std::unique_ptr<AudioOutput> output_;
+  Files* files_ = nullptr;
+  bool deviceWanted_ = false;  // the system's output is still to be opened
+  int framesRun_ = 0;
   bool outputWasRunning_ = false;
   bool allMade_ = false;  // every sound of the bank rendered
   std::vector<std::string> recipeErrors_;
