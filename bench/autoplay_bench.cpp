@@ -1,6 +1,6 @@
 // Autoplay of both tracks headless (its speed as game time over wall time), and what the control
 // protocol adds to a frame: a control line taken and a state line written with 20 watched objects
-// (their changed component fields, as by default, or every field).
+// (every component field, as by default, or only the fields that changed).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -48,7 +48,7 @@ void BM_AutoplayAll(benchmark::State& state) {
 BENCHMARK(BM_AutoplayAll)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The running course in mid-run, with or without the protocol's work around each frame.
-void courseFrame(benchmark::State& state, bool controlled, WatchedFields fields = WatchedFields::Changed) {
+void courseFrame(benchmark::State& state, bool controlled, WatchedFields fields = WatchedFields::All) {
   log::setQuiet(true);
   const fs::path data = fs::temp_directory_path() / "dogwork-bench-control";
   fs::remove_all(data);
@@ -104,10 +104,10 @@ void courseFrame(benchmark::State& state, bool controlled, WatchedFields fields 
 
 void BM_HeadlessCourseFrame(benchmark::State& state) { courseFrame(state, false); }
 void BM_ControlledCourseFrame(benchmark::State& state) { courseFrame(state, true); }
-void BM_ControlledCourseFrameEveryField(benchmark::State& state) { courseFrame(state, true, WatchedFields::All); }
+void BM_ControlledCourseFrameChangedFields(benchmark::State& state) { courseFrame(state, true, WatchedFields::Changed); }
 BENCHMARK(BM_HeadlessCourseFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ControlledCourseFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ControlledCourseFrameEveryField)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ControlledCourseFrameChangedFields)->Unit(benchmark::kMicrosecond);
 
 // The protocol's own work alone: one control line taken and one state line written.
 void BM_ControlLineAndStateLine(benchmark::State& state) {

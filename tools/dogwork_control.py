@@ -22,8 +22,8 @@ JUMP_SHORT_BY = 1.6
 class Game:
     """One game under the protocol: send a control line, read the state line that follows.
 
-    State lines carry only the component fields that changed since the line before; the game keeps
-    the rest, so components() always has every field of a watched object."""
+    The client asks for lean lines: only the component fields that changed since the line before.
+    It keeps the rest, so components() always has every field of a watched object."""
 
     def __init__(self, binary, args):
         self.process = subprocess.Popen(
@@ -81,7 +81,7 @@ class Game:
 
 def play_running_course(binary, data_dir, seconds=60.0):
     game = Game(binary, ["--level", "2", "--data-dir", data_dir, "--seed", "1"])
-    game.send(watch=["player", "tag:Barrier", "winnerPanel", "losePanel", "tapToStartBtn"])
+    game.send(watch=["player", "tag:Barrier", "winnerPanel", "losePanel", "tapToStartBtn"], fields="changed")
     game.send(tap="tapToStartBtn")
     width, height = game.state["screen"]
     jumped = set()

@@ -51,7 +51,7 @@ class ControlSession {
   const std::string& stateLine(bool dump);
   /// Replaces the watch list: names, paths, or "tag:TAG" for every object with that tag.
   void setWatch(std::vector<std::string> watch) { watch_.setNames(std::move(watch)); }
-  /// Chooses which reflected fields the watched objects carry (by default, those that changed).
+  /// Chooses which reflected fields the watched objects carry (by default, every field).
   void setFields(WatchedFields fields) { watch_.setFields(fields); }
 
  private:

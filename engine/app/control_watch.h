@@ -86,7 +86,7 @@ class ControlWatch {
 
   std::vector<Entry> entries_;
   bool resolved_ = false;
-  WatchedFields fields_ = WatchedFields::Changed;
+  WatchedFields fields_ = WatchedFields::All;
   // The main camera's matrices for this line (screen points of 3D objects).
   const Camera* camera_ = nullptr;
   Mat4 view_{1.0f};

@@ -100,8 +100,8 @@ TEST(ControlProtocol, ChangedFieldsAddUpToEveryField) {
     for (int i = 0; i < 40; ++i) input += i % 10 == 9 ? "{\"advance\": 7}\n" : "{}\n";
     return control(run, input + "{\"quit\": true}\n");
   };
-  const Controlled every = session("ctl-fields-all", ", \"fields\": true");
-  const Controlled changed = session("ctl-fields-changed", "");
+  const Controlled every = session("ctl-fields-all", "");
+  const Controlled changed = session("ctl-fields-changed", ", \"fields\": \"changed\"");
   ASSERT_EQ(every.exitCode, 0);
   ASSERT_EQ(changed.exitCode, 0);
   ASSERT_EQ(every.lines.size(), changed.lines.size());

@@ -94,6 +94,7 @@ TEST_F(ControlWatchTest, ObjectsFoundAgainKeepWhatWasWrittenOfThem) {
   test::TplMover* rex = makeDog("rex");
   makeDog("fido");
   const std::size_t every = rex->typeInfo()->fields.size();
+  watch.setFields(WatchedFields::Changed);
   watch.setNames({"tag:Dog"});
   ASSERT_EQ(line().size(), 2u);
   // A third dog comes: it is found, with every field; the others only with what changed.
