@@ -25,10 +25,12 @@ constexpr int kBakeSizes[] = {16, 24, 32, 48, 64, 96};
 }  // namespace
 
 // Glyphs are drawn into the atlas the first time they are asked for, so a new text size costs only
-// the characters on screen, not the whole character set.
+// the characters on screen, not the whole character set. An atlas starts small and doubles (drawing
+// its glyphs again) when a text needs more room.
 struct Font::Atlas {
   int size = 0;
   int side = 0;
+  int largestSide = 0;
   std::vector<std::uint8_t> pixels;
   stbtt_pack_context pack{};
   std::vector<std::vector<stbtt_packedchar>> chars;
@@ -44,6 +46,10 @@ std::shared_ptr<Font> Font::load(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return nullptr;
   auto f = std::shared_ptr<Font>(new Font());
+  in.seekg(0, std::ios::end);
+  const auto length = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (length > 0) f->data_.reserve(static_cast<std::size_t>(length));
   f->data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   stbtt_fontinfo info;
   if (!stbtt_InitFont(&info, f->data_.data(), stbtt_GetFontOffsetForIndex(f->data_.data(), 0))) return nullptr;
@@ -65,8 +71,20 @@ std::shared_ptr<Font> Font::standard() {
 }
 
 Font::~Font() {
+  releaseOutgrownTextures();
   for (auto& [size, a] : atlases_)
     if (a->texture && a->context == glContextGeneration()) glDeleteTextures(1, &a->texture);
+}
+
+void Font::releaseOutgrownTextures() {
+  for (const OutgrownTexture& t : outgrown_)
+    if (t.context == glContextGeneration()) glDeleteTextures(1, &t.texture);
+  outgrown_.clear();
+}
+
+int Font::atlasSide(float pixelSize) const {
+  const auto it = atlases_.find(bakeSizeFor(pixelSize));
+  return it == atlases_.end() ? 0 : it->second->side;
 }
 
 std::vector<char32_t> Font::decodeUtf8(std::string_view s) {
@@ -104,28 +122,60 @@ Font::Atlas& Font::atlas(int bakeSize) {
   slot = std::make_unique<Atlas>();
   Atlas& a = *slot;
   a.size = bakeSize;
-  // Room for every character of the ranges at this size.
-  a.side = bakeSize <= 24 ? 512 : bakeSize <= 48 ? 1024 : 2048;
-  a.pixels.assign(static_cast<std::size_t>(a.side) * static_cast<std::size_t>(a.side), 0);
-  stbtt_PackBegin(&a.pack, a.pixels.data(), a.side, a.side, 0, 1, nullptr);
+  // The largest atlas has room for every character of the ranges; the first, a sixteenth of that,
+  // for a few words (large sizes show short titles and numbers).
+  a.largestSide = bakeSize <= 24 ? 512 : bakeSize <= 48 ? 1024 : 2048;
+  resetAtlas(a, a.largestSide / 4);
+  return a;
+}
+
+void Font::resetAtlas(Atlas& a, int side) {
+  if (a.side) stbtt_PackEnd(&a.pack);
+  a.side = side;
+  a.pixels.assign(static_cast<std::size_t>(side) * static_cast<std::size_t>(side), 0);
+  a.pack = {};
+  stbtt_PackBegin(&a.pack, a.pixels.data(), side, side, 0, 1, nullptr);
   stbtt_PackSetOversampling(&a.pack, 1, 1);
+  a.chars.clear();
+  a.baked.clear();
   for (const Range& r : kRanges) {
     a.chars.emplace_back(static_cast<std::size_t>(r.count));
     a.baked.emplace_back(static_cast<std::size_t>(r.count), false);
   }
-  return a;
+  a.dirtyTop = INT_MAX;
+  a.dirtyBottom = 0;
+}
+
+bool Font::grow(Atlas& a) {
+  if (a.side >= a.largestSide) return false;
+  const std::vector<std::vector<bool>> baked = a.baked;
+  // Quads laid out earlier this frame point into the old texture: it lives until the frame is over.
+  if (a.texture) outgrown_.push_back({a.texture, a.context});
+  a.texture = 0;
+  resetAtlas(a, a.side * 2);
+  for (std::size_t r = 0; r < baked.size(); ++r)
+    for (std::size_t i = 0; i < baked[r].size(); ++i)
+      if (baked[r][i]) bakeGlyph(a, r, i);
+  return true;
 }
 
 void Font::bakeGlyph(Atlas& a, std::size_t range, std::size_t index) {
-  stbtt_packedchar& pc = a.chars[range][index];
-  if (!a.baked[range][index]) {
-    a.baked[range][index] = true;
-    const int cp = static_cast<int>(kRanges[range].first) + static_cast<int>(index);
-    if (stbtt_PackFontRange(&a.pack, data_.data(), 0, static_cast<float>(a.size), cp, 1, &pc)) {
-      a.dirtyTop = std::min(a.dirtyTop, static_cast<int>(pc.y0));
-      a.dirtyBottom = std::max(a.dirtyBottom, static_cast<int>(pc.y1));
+  if (a.baked[range][index]) return;
+  const int cp = static_cast<int>(kRanges[range].first) + static_cast<int>(index);
+  stbtt_packedchar pc{};
+  while (!stbtt_PackFontRange(&a.pack, data_.data(), 0, static_cast<float>(a.size), cp, 1, &pc)) {
+    // No room left: a larger atlas, with every glyph drawn so far drawn again (this one too if it
+    // was already asked for meanwhile).
+    if (!grow(a)) {
+      a.baked[range][index] = true;  // drawn as nothing rather than tried again for every text
+      return;
     }
+    if (a.baked[range][index]) return;
   }
+  a.chars[range][index] = pc;
+  a.baked[range][index] = true;
+  a.dirtyTop = std::min(a.dirtyTop, static_cast<int>(pc.y0));
+  a.dirtyBottom = std::max(a.dirtyBottom, static_cast<int>(pc.y1));
 }
 
 GlyphQuad Font::glyph(char32_t cp, float pixelSize) {

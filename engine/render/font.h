@@ -40,14 +40,28 @@ class Font {
   float descent(float pixelSize) const { return descent_ * pixelSize; }
   /// The GL texture of the atlas for `pixelSize` (made on first use; needs a current context).
   unsigned texture(float pixelSize);
+  /// Deletes the textures of atlases that have grown since the last call. Call between frames: text
+  /// drawn earlier in a frame still uses the texture it was laid out on.
+  void releaseOutgrownTextures();
+  /// Side in pixels of the atlas for `pixelSize` as it is now (0 before its first glyph).
+  int atlasSide(float pixelSize) const;
 
  private:
   struct Atlas;
   Atlas& atlas(int bakeSize);
   /// Draws glyph `index` of range `range` into the atlas unless it is there already.
   void bakeGlyph(Atlas& a, std::size_t range, std::size_t index);
+  /// Starts `a` afresh at `side` pixels square (its glyphs forgotten).
+  void resetAtlas(Atlas& a, int side);
+  /// Doubles the atlas and draws its glyphs again; false at the largest size.
+  bool grow(Atlas& a);
   std::vector<std::uint8_t> data_;
   std::map<int, std::unique_ptr<Atlas>> atlases_;
+  struct OutgrownTexture {
+    unsigned texture;
+    std::uint64_t context;
+  };
+  std::vector<OutgrownTexture> outgrown_;
   float ascent_ = 0.8f, descent_ = 0.2f;
 };
 

@@ -38,6 +38,7 @@ void Painter2D::abandonGpu() {
 }
 
 void Painter2D::begin(int width, int height) {
+  if (font_) font_->releaseOutgrownTextures();
   width_ = width;
   height_ = height;
   vertices_.clear();

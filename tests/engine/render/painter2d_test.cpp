@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/render/font.h"
 #include "engine/render/painter2d.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -57,6 +58,58 @@ TEST_F(PainterTest, TextDrawsInsideItsRectangle) {
   EXPECT_GT(countLit(b, 10, 60, 80, 100), 40);
   EXPECT_EQ(countLit(b, 0, 0, kWidth, 55), 0);
   EXPECT_EQ(countLit(b, 0, 105, kWidth, kHeight), 0);
+}
+
+// Every character the font offers at one size, as UTF-8.
+std::string everyCharacter() {
+  std::string text;
+  auto put = [&](char32_t c) {
+    if (c < 0x80) {
+      text += static_cast<char>(c);
+    } else if (c < 0x800) {
+      text += static_cast<char>(0xC0 | (c >> 6));
+      text += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      text += static_cast<char>(0xE0 | (c >> 12));
+      text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      text += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  };
+  for (char32_t c = 33; c < 127; ++c) put(c);
+  for (char32_t c = 0xA1; c < 0x180; ++c) put(c);
+  for (char32_t c = 0x2010; c < 0x2028; ++c) put(c);
+  return text;
+}
+
+TEST(FontAtlas, GrowsWhenTextNeedsMoreRoomAndKeepsEveryGlyph) {
+  auto font = Font::load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  if (!font) GTEST_SKIP() << "DejaVuSans.ttf is not installed";
+  const GlyphQuad before = font->glyph('A', 96);
+  const int startSide = font->atlasSide(96);
+  for (char32_t c : Font::decodeUtf8(everyCharacter())) font->glyph(c, 96);
+  EXPECT_GT(font->atlasSide(96), startSide) << "the Latin letters and more do not fit the first atlas";
+  for (char32_t c : Font::decodeUtf8(everyCharacter())) {
+    const GlyphQuad q = font->glyph(c, 96);
+    EXPECT_GT(q.x1, q.x0) << "U+" << std::hex << static_cast<unsigned>(c);
+    EXPECT_TRUE(q.u0 >= 0 && q.u1 <= 1 && q.u0 < q.u1 && q.v0 >= 0 && q.v0 <= 1 && q.v1 >= 0 && q.v1 <= 1);
+  }
+  const GlyphQuad after = font->glyph('A', 96);
+  EXPECT_EQ(after.advance, before.advance);
+  EXPECT_NE(after.u1 - after.u0, before.u1 - before.u0) << "the glyph was drawn again into the larger atlas";
+}
+
+// Text laid out before the atlas grew in the same frame still draws from the texture it was laid on.
+TEST_F(PainterTest, TextBeforeTheAtlasGrewInTheSameFrameStillDraws) {
+  TextStyle big;
+  big.pixelSize = 90;
+  big.color = {1, 1, 1, 1};
+  TextStyle hidden = big;
+  hidden.color = {0, 0, 0, 0};
+  const Bitmap b = paint([&](Painter2D& p) {
+    p.text({{0, 40}, {90, 140}}, "H", big);
+    p.text({{0, 0}, {90, 30}}, everyCharacter(), hidden);
+  });
+  EXPECT_GT(countLit(b, 0, 40, kWidth, 140), 200);
 }
 
 TEST_F(PainterTest, LongTextWrapsAtSpaces) {
