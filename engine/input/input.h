@@ -60,7 +60,6 @@ class Input : public Subsystem {
  private:
   InputBackend* backend_ = nullptr;
   bool down_ = false, pressed_ = false, released_ = false;
-  bool rawDown_ = false;
   std::vector<bool> pendingButtons_;  // button changes fed since the last frame, in order
   Vec2 position_{0}, previousPosition_{0}, rawPosition_{0};
   std::set<std::string> keysHeld_, keysPressed_, rawKeysDown_;

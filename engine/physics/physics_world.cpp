@@ -28,7 +28,7 @@ constexpr int kGroupStatic = 1;     // collider without a body (moved only by it
 constexpr int kGroupTrigger = 2;    // trigger without a body
 constexpr int kGroupKinematic = 4;  // kinematic body, controller, or a trigger of a body
 constexpr int kGroupDynamic = 8;
-constexpr int kGroupQuery = 16;
+[[maybe_unused]] constexpr int kGroupQuery = 16;  // kept free for queries; part of kGroupAll
 constexpr int kGroupAll = 31;
 
 constexpr int kUserCollider = 1;  // user pointer is a ColliderState (standalone object)

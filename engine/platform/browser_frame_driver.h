@@ -40,13 +40,14 @@ class BrowserFrameDriver {
   void frame();
   static void frameCallback(void* driver);
 
-  Window& window_;
-  SdlInput& input_;
+  // Used only in the browser build; the desktop build keeps the type so its tests can fit canvases.
+  [[maybe_unused]] Window& window_;
+  [[maybe_unused]] SdlInput& input_;
   StepFunction step_;
   ResizeFunction resized_;
   AfterFrameFunction afterFrame_;
-  double lastFrameMs_ = -1.0;  // -1: the next frame is the first after a start or a pause
-  bool wasHidden_ = false;
+  [[maybe_unused]] double lastFrameMs_ = -1.0;  // -1: the next frame is the first after a start or a pause
+  [[maybe_unused]] bool wasHidden_ = false;
   CanvasFit canvas_;
 };
 
