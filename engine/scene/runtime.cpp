@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/platform/free_memory.h"
+
 namespace dw {
 namespace {
 Runtime* g_current = nullptr;
+// Components destroyed in one frame from which a level counts as gone.
+constexpr std::size_t kBulkDestroy = 100;
 }
 
 Runtime::Runtime() : previous_(g_current) {
@@ -75,8 +79,11 @@ void Runtime::stepOnce(float realSeconds) {
   runPhase(Phase::Tweens);
   runPhase(Phase::Animation);
   scene_.runLateUpdate();
-  scene_.flushDestroyed(time_.time);
+  const std::size_t destroyed = scene_.flushDestroyed(time_.time);
   if (drawing_) runPhase(Phase::Draw);
+  // A level that went leaves its freed memory with the C library, where the next level's different
+  // sizes cannot all reuse it: give it back to the system.
+  if (destroyed >= kBulkDestroy) releaseFreedMemory();
 }
 
 }  // namespace dw

@@ -185,7 +185,7 @@ void Scene::destroyComponent(Component& c) {
   }
 }
 
-void Scene::flushDestroyed(double now) {
+std::size_t Scene::flushDestroyed(double now) {
   now_ = now;
   // Handlers may request more destruction; keep going until nothing due remains.
   for (int round = 0; round < 64; ++round) {
@@ -207,9 +207,11 @@ void Scene::flushDestroyed(double now) {
       if (!t->isDestroyed()) destroyNow(t.get());
     }
   }
+  const std::size_t before = components_.size();
   components_.erase(std::remove_if(components_.begin(), components_.end(), [](Component* c) { return c->isDestroyed(); }),
                     components_.end());
   graveyard_.clear();
+  return before - components_.size();
 }
 
 void Scene::clear() {

@@ -61,8 +61,9 @@ class Scene {
   void runLateUpdate();
   /// Game time now (delayed destruction counts from it).
   void setTime(double now) { now_ = now; }
-  /// Carries out destruction that is due at game time `now`, then releases memory.
-  void flushDestroyed(double now);
+  /// Carries out destruction that is due at game time `now`, then releases memory; returns how many
+  /// components went.
+  std::size_t flushDestroyed(double now);
   /// Every live component in creation order (for subsystems that iterate a type).
   const std::vector<Component*>& components() const { return components_; }
   /// Destroys everything (used at shutdown and by tests).
