@@ -34,6 +34,7 @@ void AudioSystem::openDevice() {
   auto device = std::make_unique<AudioDevice>(mixer_, kAudioSampleRate);
   if (device->isOpen()) {
     output_ = std::move(device);
+    makeSoundsInBackground();
     return;
   }
   openLogFile(*files_);
@@ -71,17 +72,30 @@ void AudioSystem::run(Runtime&) {
   // The device opens in the second frame: looking for one can take tens of milliseconds (longer on
   // a machine without sound, where every driver is tried), and the first picture should not wait.
   if (deviceWanted_ && ++framesRun_ >= 2) openDevice();
-  if (output_ && !allMade_) allMade_ = !bank_.renderNext();
+  if (output_ && !allMade_ && !madeInBackground_) allMade_ = !bank_.renderNext();
   const bool running = outputRunning();
   if (running && !outputWasRunning_) {
     // Whatever the music did while nothing was heard, the output now starts with the current track.
     if (music_.empty()) {
       mixer_.stopMusic(0.3f);
-    } else if (const std::vector<float>* pcm = bank_.samples(music_)) {
-      mixer_.playMusic(pcm->data(), pcm->size(), bank_.recipe(music_)->volume, 1.0f);
+    } else {
+      musicFade_ = 1.0f;
+      musicWaiting_ = true;
     }
   }
+  if (running) startWaitingMusic();
   outputWasRunning_ = running;
+}
+
+void AudioSystem::makeSoundsInBackground() { madeInBackground_ = bank_.renderInBackground(); }
+
+void AudioSystem::startWaitingMusic() {
+  // Music starts once its samples are made: a loop takes tens of milliseconds to make on the worker,
+  // and no frame waits for it.
+  if (!musicWaiting_ || music_.empty() || (madeInBackground_ && !bank_.ready(music_))) return;
+  musicWaiting_ = false;
+  if (const std::vector<float>* pcm = bank_.samples(music_))
+    mixer_.playMusic(pcm->data(), pcm->size(), bank_.recipe(music_)->volume, musicFade_);
 }
 
 float AudioSystem::jitter(float amount) {
@@ -147,15 +161,17 @@ bool AudioSystem::playMusic(std::string_view sound, float fadeSeconds, std::stri
   music_ = std::string(sound);
   const bool heard = outputRunning();
   record({0, music_, std::string(source), r->volume, 0, "music", muted(), heard});
-  if (!heard) return true;  // run() starts it with the output
-  const std::vector<float>* pcm = bank_.samples(sound);
-  mixer_.playMusic(pcm->data(), pcm->size(), r->volume, fadeSeconds);
+  if (!heard) return true;  // run() fades it in with the output
+  musicFade_ = fadeSeconds;
+  musicWaiting_ = true;
+  startWaitingMusic();  // now if its samples are made, else from run() once they are
   return true;
 }
 
 void AudioSystem::stopMusic(float fadeSeconds, std::string_view source) {
   if (music_.empty()) return;
   music_.clear();
+  musicWaiting_ = false;
   const bool heard = outputRunning();
   record({0, "", std::string(source), 0, 0, "music-stop", muted(), heard});
   if (heard) mixer_.stopMusic(fadeSeconds);

@@ -51,10 +51,14 @@ class AudioSystem : public Subsystem {
   AudioSystem(Files& files, std::unique_ptr<AudioOutput> output, bool startMuted);
   ~AudioSystem() override;
 
-  /// Once a frame: makes the next sound ahead of its use (one a frame, so no frame waits for them
-  /// all), and when the output has just started taking sound, starts the music asked for.
+  /// Once a frame: makes the next sound ahead of its use where there is no worker (one a frame, so no
+  /// frame waits for them all), and starts the music asked for once the output takes sound and the
+  /// music's samples are made.
   void run(Runtime& runtime) override;
 
+  /// Makes the sounds not made yet on a worker thread (the system's device does so when it opens);
+  /// music asked for meanwhile starts once its samples are made. Without threads, one a frame.
+  void makeSoundsInBackground();
   /// True when sound reaches a device.
   bool hasDevice() const;
   /// True while the output takes sound (requests are then queued for the mixer).
@@ -103,6 +107,8 @@ class AudioSystem : public Subsystem {
   // Opens the system's output; without one, sound is logged to the data folder from then on.
   void openDevice();
   void openLogFile(Files& files);
+  // Starts the music asked for when its samples are made.
+  void startWaitingMusic();
 
   SoundBank bank_;
   Mixer mixer_;
@@ -112,6 +118,9 @@ class AudioSystem : public Subsystem {
   int framesRun_ = 0;
   bool outputWasRunning_ = false;
   bool allMade_ = false;  // every sound of the bank rendered
+  bool madeInBackground_ = false;  // the bank renders on its worker thread
+  bool musicWaiting_ = false;  // music_ is to start once its samples are made
+  float musicFade_ = 1.0f;
   std::vector<std::string> recipeErrors_;
   std::vector<PlayRecord> log_;
   AppendFile logFile_;

@@ -4,14 +4,60 @@
 
 namespace dw {
 
+SoundBank::SoundBank(SoundBook book) { setBook(std::move(book)); }
+
+SoundBank::~SoundBank() { stopWorker(); }
+
+void SoundBank::stopWorker() {
+  if (!worker_.joinable()) return;
+  stopping_ = true;
+  worker_.join();
+  stopping_ = false;
+}
+
+void SoundBank::setBook(SoundBook book) {
+  stopWorker();
+  book_ = std::move(book);
+  std::map<std::string, Slot*, std::less<>> before = std::move(byName_);
+  byName_.clear();
+  for (auto& s : slots_) earlier_.push_back(std::move(s));
+  slots_.clear();
+  for (const SoundRecipe& r : book_.sounds) {
+    auto slot = std::make_unique<Slot>();
+    slot->recipe = &r;
+    // A sound rendered under the same name before is kept (its recipe may have changed; what plays
+    // stays what was rendered).
+    if (auto it = before.find(r.name); it != before.end() && it->second->state.load() == kReady) {
+      slot->pcm = std::move(it->second->pcm);  // the same samples: what the mixer reads stays put
+      slot->state = kReady;
+    }
+    byName_.emplace(r.name, slot.get());
+    slots_.push_back(std::move(slot));
+  }
+}
+
+void SoundBank::render(Slot& slot) {
+  int expected = kWaiting;
+  if (slot.state.compare_exchange_strong(expected, kRendering, std::memory_order_acq_rel)) {
+    slot.pcm = std::make_unique<const std::vector<float>>(renderSound(*slot.recipe));
+    slot.state.store(kReady, std::memory_order_release);
+    slot.state.notify_all();
+    return;
+  }
+  while ((expected = slot.state.load(std::memory_order_acquire)) != kReady) slot.state.wait(expected);
+}
+
 const std::vector<float>* SoundBank::samples(std::string_view name) {
-  if (auto it = rendered_.find(name); it != rendered_.end()) return it->second.get();
-  const SoundRecipe* r = book_.find(name);
-  if (!r) return nullptr;
-  auto pcm = std::make_unique<const std::vector<float>>(renderSound(*r));
-  const auto* raw = pcm.get();
-  rendered_.emplace(std::string(name), std::move(pcm));
-  return raw;
+  const auto it = byName_.find(name);
+  if (it == byName_.end()) return nullptr;
+  Slot& slot = *it->second;
+  if (slot.state.load(std::memory_order_acquire) != kReady) render(slot);
+  return slot.pcm.get();
+}
+
+bool SoundBank::ready(std::string_view name) const {
+  const auto it = byName_.find(name);
+  return it != byName_.end() && it->second->state.load(std::memory_order_acquire) == kReady;
 }
 
 void SoundBank::renderAll() {
@@ -20,13 +66,27 @@ void SoundBank::renderAll() {
 }
 
 bool SoundBank::renderNext() {
-  while (nextToRender_ < book_.sounds.size()) {
-    const std::string& name = book_.sounds[nextToRender_++].name;
-    if (rendered_.find(name) != rendered_.end()) continue;
-    samples(name);
+  for (auto& slot : slots_) {
+    if (slot->state.load(std::memory_order_acquire) != kWaiting) continue;
+    render(*slot);
     return true;
   }
   return false;
+}
+
+bool SoundBank::renderInBackground() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  return false;
+#else
+  if (worker_.joinable()) return true;
+  worker_ = std::thread([this] {
+    for (auto& slot : slots_) {
+      if (stopping_) return;
+      if (slot->state.load(std::memory_order_acquire) == kWaiting) render(*slot);
+    }
+  });
+  return true;
+#endif
 }
 
 std::uint32_t SoundBank::idOf(std::string_view name) {

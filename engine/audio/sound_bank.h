@@ -1,11 +1,14 @@
 #pragma once
 // SoundBank: the recipes of the sounds file and their rendered PCM. A sound is rendered the first time
-// it is asked for (or ahead of time by renderAll or renderNext, when a device opens) and kept for the
-// whole run, so the mixer can read it without copies or locks.
+// it is asked for, or ahead of time: on a worker thread once a device opens (renderInBackground), or
+// one a frame (renderNext) in builds without threads. Rendered samples are kept for the whole run, so
+// the mixer can read them without copies or locks.
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/sound_recipe.h"
@@ -20,30 +23,50 @@ class SoundBank {
   /// An empty bank.
   SoundBank() = default;
   /// A bank with these recipes.
-  explicit SoundBank(SoundBook book) : book_(std::move(book)) {}
+  explicit SoundBank(SoundBook book);
+  /// Stops the worker after the sound it is making.
+  ~SoundBank();
+  SoundBank(const SoundBank&) = delete;
+  SoundBank& operator=(const SoundBank&) = delete;
 
   /// Replaces the recipes (dropping nothing already rendered: the mixer may still be playing it).
-  void setBook(SoundBook book) {
-    book_ = std::move(book);
-    nextToRender_ = 0;
-  }
+  void setBook(SoundBook book);
   const SoundBook& book() const { return book_; }
   /// The recipe of `name`, or nullptr.
   const SoundRecipe* recipe(std::string_view name) const { return book_.find(name); }
-  /// Rendered samples of `name` (rendering them now if needed), or nullptr for an unknown sound.
+  /// Rendered samples of `name` (rendering them now, or waiting for the worker making them), or
+  /// nullptr for an unknown sound.
   const std::vector<float>* samples(std::string_view name);
+  /// True when `name` is rendered, so samples() returns at once.
+  bool ready(std::string_view name) const;
   /// Renders every sound not rendered yet.
   void renderAll();
   /// Renders the next sound (in the file's order) not rendered yet; false when none is left.
   bool renderNext();
+  /// Starts rendering every sound not rendered yet on a worker thread, in the file's order; false
+  /// where there are no threads (the browser build), where renderNext does the work a frame at a time.
+  bool renderInBackground();
   /// A small id per sound name (1, 2, ...), the same for the whole run.
   std::uint32_t idOf(std::string_view name);
 
  private:
+  enum State : int { kWaiting, kRendering, kReady };
+  struct Slot {
+    const SoundRecipe* recipe = nullptr;
+    std::atomic<int> state{kWaiting};
+    std::unique_ptr<const std::vector<float>> pcm;
+  };
+  // Renders the slot unless another thread is already at it, in which case waits for that.
+  static void render(Slot& slot);
+  void stopWorker();
+
   SoundBook book_;
-  std::map<std::string, std::unique_ptr<const std::vector<float>>, std::less<>> rendered_;
+  std::vector<std::unique_ptr<Slot>> slots_;  // the book's order
+  std::map<std::string, Slot*, std::less<>> byName_;
+  std::vector<std::unique_ptr<Slot>> earlier_;  // slots of a replaced book, still read by the mixer
   std::map<std::string, std::uint32_t, std::less<>> ids_;
-  std::size_t nextToRender_ = 0;  // sounds before this index are rendered
+  std::thread worker_;
+  std::atomic<bool> stopping_{false};
 };
 
 }  // namespace dw

@@ -91,6 +91,39 @@ TEST_F(AudioSystemOutput, MusicStoppedWhileTheOutputWasPausedStaysStoppedWhenItR
   EXPECT_EQ(pull(0.2f), 0.0f);
 }
 
+// With the sounds made on a worker, music asked for before its samples exist starts in a later frame.
+TEST_F(AudioSystemOutput, MusicAskedForWhileTheWorkerMakesItStartsOnceItIsMade) {
+  audio_->makeSoundsInBackground();
+  setRunning(true);
+  ASSERT_TRUE(audio_->playMusic("music_play", 0.0f));
+  for (int frame = 0; frame < 1000 && !audio_->bank().ready("music_play"); ++frame) {
+    usleep(10000);
+    audio_->run(runtime_);
+  }
+  ASSERT_TRUE(audio_->bank().ready("music_play"));
+  audio_->run(runtime_);
+  EXPECT_GT(pull(1.0f), 0.01f);
+}
+
+// The worker and the frame may reach the same sound: each sound is made once, whole, by one of them.
+TEST(SoundBank, SoundsMadeOnTheWorkerAreTheSoundsMadeInPlace) {
+  Files files;
+  files.setAssetsRoot(std::filesystem::path(DOGWORK_SOURCE_DIR) / "assets");
+  std::vector<std::string> errors;
+  const SoundBook book = parseSoundBook(*files.readAssetText(SoundBank::kRecipesPath), SoundBank::kRecipesPath, errors);
+  ASSERT_TRUE(errors.empty());
+  ASSERT_GT(book.sounds.size(), 10u);
+  SoundBank bank(book);
+  ASSERT_TRUE(bank.renderInBackground());
+  // From the end, so the frame makes some while the worker makes the others, and they meet.
+  for (auto r = book.sounds.rbegin(); r != book.sounds.rend(); ++r) {
+    const std::vector<float>* pcm = bank.samples(r->name);
+    ASSERT_NE(pcm, nullptr) << r->name;
+    EXPECT_EQ(*pcm, renderSound(*r)) << r->name;
+    EXPECT_TRUE(bank.ready(r->name));
+  }
+}
+
 TEST(SoundAssets, ABrokenRecipeInTheFileTheGameReadsIsReportedByTheAssetCheck) {
   const auto root = std::filesystem::temp_directory_path() / ("dogwork-sound-assets-" + std::to_string(::getpid()));
   std::filesystem::remove_all(root);
