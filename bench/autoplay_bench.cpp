@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,30 +48,44 @@ void BM_AutoplayAll(benchmark::State& state) {
 }
 BENCHMARK(BM_AutoplayAll)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The running course (police-dog level 2) started in a fresh data folder, with live input, for the
+// protocol benchmarks; the folder goes with it.
+struct Course {
+  explicit Course(const char* folder) : data(fs::temp_directory_path() / folder) {
+    log::setQuiet(true);
+    fs::remove_all(data);
+    GameOptions options;
+    options.dataDir = data;
+    options.seed = 7;
+    options.level = 2;
+    options.registerGameTypes = &registerGameTypes;
+    game = makeGameRuntime(options);
+    game->input().setBackend(&hands);
+    std::vector<std::string> errors;
+    started = game->startMain(errors);
+  }
+  ~Course() {
+    game.reset();
+    fs::remove_all(data);
+  }
+  fs::path data;
+  std::unique_ptr<GameRuntime> game;
+  LiveInput hands;
+  bool started = false;
+};
+
+// Twenty objects a bot might follow: the dog, the barriers, the goal, the panels and the controls.
+const std::vector<std::string> kCourseWatch = {
+    "player", "tag:Barrier", "end", "winnerPanel", "losePanel", "setPanel", "setBtn", "nextBtn", "restartBtn",
+    "levelEightPanel", "tapToStartBtn", "Course", "Ground", "Sun", "Canvas", "LevelRoot"};
+
 // The running course in mid-run, with or without the protocol's work around each frame.
 void courseFrame(benchmark::State& state, bool controlled, WatchedFields fields = WatchedFields::All) {
-  log::setQuiet(true);
-  const fs::path data = fs::temp_directory_path() / "dogwork-bench-control";
-  fs::remove_all(data);
-  GameOptions options;
-  options.dataDir = data;
-  options.seed = 7;
-  options.level = 2;
-  options.registerGameTypes = &registerGameTypes;
-  auto game = makeGameRuntime(options);
-  LiveInput hands;
-  game->input().setBackend(&hands);
-  std::vector<std::string> errors;
-  if (!game->startMain(errors)) {
-    state.SkipWithError("the main template did not start");
-    return;
-  }
-  Runtime& rt = game->runtime();
-  ControlSession session(*game, hands);
-  // Twenty objects a bot might follow: the dog, the barriers, the goal, the panels and the controls.
-  session.setWatch({"player", "tag:Barrier", "end", "winnerPanel", "losePanel", "setPanel", "setBtn", "nextBtn",
-                    "restartBtn", "levelEightPanel", "tapToStartBtn", "Course", "Ground", "Sun", "Canvas",
-                    "LevelRoot"});
+  Course course("dogwork-bench-control");
+  if (!course.started) return state.SkipWithError("the main template did not start");
+  Runtime& rt = course.game->runtime();
+  ControlSession session(*course.game, course.hands);
+  session.setWatch(kCourseWatch);
   session.setFields(fields);
   ControlSession::Command command;
   std::string error;
@@ -98,8 +113,6 @@ void courseFrame(benchmark::State& state, bool controlled, WatchedFields fields 
     }
   }
   state.counters["line_bytes"] = controlled ? static_cast<double>(bytes) / static_cast<double>(state.iterations()) : 0;
-  game.reset();
-  fs::remove_all(data);
 }
 
 void BM_HeadlessCourseFrame(benchmark::State& state) { courseFrame(state, false); }
@@ -111,27 +124,11 @@ BENCHMARK(BM_ControlledCourseFrameChangedFields)->Unit(benchmark::kMicrosecond);
 
 // The protocol's own work alone: one control line taken and one state line written.
 void BM_ControlLineAndStateLine(benchmark::State& state) {
-  log::setQuiet(true);
-  const fs::path data = fs::temp_directory_path() / "dogwork-bench-control-line";
-  fs::remove_all(data);
-  GameOptions options;
-  options.dataDir = data;
-  options.seed = 7;
-  options.level = 2;
-  options.registerGameTypes = &registerGameTypes;
-  auto game = makeGameRuntime(options);
-  LiveInput hands;
-  game->input().setBackend(&hands);
-  std::vector<std::string> errors;
-  if (!game->startMain(errors)) {
-    state.SkipWithError("the main template did not start");
-    return;
-  }
-  for (int i = 0; i < 60; ++i) game->runtime().stepOnce(1.0f / 60.0f);
-  ControlSession session(*game, hands);
-  session.setWatch({"player", "tag:Barrier", "end", "winnerPanel", "losePanel", "setPanel", "setBtn", "nextBtn",
-                    "restartBtn", "levelEightPanel", "tapToStartBtn", "Course", "Ground", "Sun", "Canvas",
-                    "LevelRoot"});
+  Course course("dogwork-bench-control-line");
+  if (!course.started) return state.SkipWithError("the main template did not start");
+  for (int i = 0; i < 60; ++i) course.game->runtime().stepOnce(1.0f / 60.0f);
+  ControlSession session(*course.game, course.hands);
+  session.setWatch(kCourseWatch);
   ControlSession::Command command;
   std::string error;
   session.stateLine(false);
@@ -139,8 +136,6 @@ void BM_ControlLineAndStateLine(benchmark::State& state) {
     session.handle("{}", command, error);
     benchmark::DoNotOptimize(session.stateLine(false));
   }
-  game.reset();
-  fs::remove_all(data);
 }
 BENCHMARK(BM_ControlLineAndStateLine)->Unit(benchmark::kMicrosecond);
 
