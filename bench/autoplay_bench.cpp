@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_game.h"
 #include "engine/app/control_session.h"
 #include "engine/app/game_runtime.h"
 #include "engine/app/live_input.h"
@@ -48,31 +49,12 @@ void BM_AutoplayAll(benchmark::State& state) {
 }
 BENCHMARK(BM_AutoplayAll)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The running course (police-dog level 2) started in a fresh data folder, with live input, for the
-// protocol benchmarks; the folder goes with it.
-struct Course {
-  explicit Course(const char* folder) : data(fs::temp_directory_path() / folder) {
-    log::setQuiet(true);
-    fs::remove_all(data);
-    GameOptions options;
-    options.dataDir = data;
-    options.seed = 7;
-    options.level = 2;
-    options.registerGameTypes = &registerGameTypes;
-    game = makeGameRuntime(options);
-    game->input().setBackend(&hands);
-    std::vector<std::string> errors;
-    started = game->startMain(errors);
-  }
-  ~Course() {
-    game.reset();
-    fs::remove_all(data);
-  }
-  fs::path data;
-  std::unique_ptr<GameRuntime> game;
-  LiveInput hands;
-  bool started = false;
-};
+// The running course (police-dog level 2), for the protocol benchmarks.
+GameOptions courseOptions() {
+  GameOptions options;
+  options.level = 2;
+  return options;
+}
 
 // Twenty objects a bot might follow: the dog, the barriers, the goal, the panels and the controls.
 const std::vector<std::string> kCourseWatch = {
@@ -81,7 +63,7 @@ const std::vector<std::string> kCourseWatch = {
 
 // The running course in mid-run, with or without the protocol's work around each frame.
 void courseFrame(benchmark::State& state, bool controlled, WatchedFields fields = WatchedFields::All) {
-  Course course("dogwork-bench-control");
+  BenchGame course("dogwork-bench-control", courseOptions());
   if (!course.started) return state.SkipWithError("the main template did not start");
   Runtime& rt = course.game->runtime();
   ControlSession session(*course.game, course.hands);
@@ -124,7 +106,7 @@ BENCHMARK(BM_ControlledCourseFrameChangedFields)->Unit(benchmark::kMicrosecond);
 
 // The protocol's own work alone: one control line taken and one state line written.
 void BM_ControlLineAndStateLine(benchmark::State& state) {
-  Course course("dogwork-bench-control-line");
+  BenchGame course("dogwork-bench-control-line", courseOptions());
   if (!course.started) return state.SkipWithError("the main template did not start");
   for (int i = 0; i < 60; ++i) course.game->runtime().stepOnce(1.0f / 60.0f);
   ControlSession session(*course.game, course.hands);

@@ -8,13 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/game_runtime.h"
-#include "engine/core/log.h"
+#include "bench/bench_game.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/runtime.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/button.h"
-#include "game/register_game.h"
 
 namespace dw {
 namespace {
@@ -27,21 +25,11 @@ double threadMicros() {
 }
 
 void levelFrame(benchmark::State& state, int level, float playSeconds) {
-  log::setQuiet(true);
-  const auto dataDir = std::filesystem::temp_directory_path() / ("dogwork-bench-level-" + std::to_string(level));
-  std::filesystem::remove_all(dataDir);
   GameOptions options;
-  options.dataDir = dataDir;
-  options.seed = 7;
   options.level = level;
-  options.registerGameTypes = &registerGameTypes;
-  auto game = makeGameRuntime(options);
-  std::vector<std::string> errors;
-  if (!game->startMain(errors)) {
-    state.SkipWithError("the main template did not start");
-    return;
-  }
-  Runtime& rt = game->runtime();
+  BenchGame bench("dogwork-bench-level-" + std::to_string(level), options);
+  if (!bench.started) return state.SkipWithError("the main template did not start");
+  Runtime& rt = bench.game->runtime();
   constexpr float kFrame = 1.0f / 60.0f;
   for (int i = 0; i < 10; ++i) rt.stepOnce(kFrame);
   // The start button, as a player's first tap would press it.
@@ -62,8 +50,6 @@ void levelFrame(benchmark::State& state, int level, float playSeconds) {
     std::sort(frames.begin(), frames.end());
     state.counters["p99_us"] = frames[std::min(frames.size() - 1, frames.size() * 99 / 100)];
   }
-  game.reset();
-  std::filesystem::remove_all(dataDir);
 }
 
 // How long each level plays before the frames are measured: into its busiest phase.

@@ -31,6 +31,7 @@
 #include "game/register_game.h"
 #include "tests/engine/platform/temp_folder.h"
 #include "tests/levels/game_run.h"
+#include "tests/levels/picture_variance.h"
 
 namespace dw {
 namespace {
@@ -269,21 +270,7 @@ TEST(PrototypeLevel, AShotMidPlayShowsTheDogAndBothPeople) {
   ASSERT_EQ(image.width, 270);
   ASSERT_EQ(image.height, 480);
   // Brightness varies strongly where the figures stand: the people in the upper half, the dog below.
-  auto variance = [&](float x0, float y0, float x1, float y1) {
-    double sum = 0, squares = 0;
-    int n = 0;
-    for (int y = int(y0 * image.height); y < int(y1 * image.height); ++y) {
-      for (int x = int(x0 * image.width); x < int(x1 * image.width); ++x) {
-        const Color c = image.at(x, y);
-        const double l = 0.3 * c.r + 0.59 * c.g + 0.11 * c.b;
-        sum += l;
-        squares += l * l;
-        ++n;
-      }
-    }
-    const double mean = sum / n;
-    return squares / n - mean * mean;
-  };
+  auto variance = [&](float x0, float y0, float x1, float y1) { return test::brightnessVariance(image, x0, y0, x1, y1); };
   EXPECT_GT(variance(0.15f, 0.12f, 0.5f, 0.5f), 0.005) << "the man";
   EXPECT_GT(variance(0.5f, 0.12f, 0.85f, 0.5f), 0.005) << "the girl";
   EXPECT_GT(variance(0.35f, 0.5f, 0.65f, 0.8f), 0.005) << "the dog";

@@ -3,6 +3,7 @@
 
 #include "engine/render/bitmap.h"
 #include "tests/levels/game_run.h"
+#include "tests/levels/picture_variance.h"
 
 namespace dw {
 namespace {
@@ -86,24 +87,6 @@ TEST(ShellPanels, RetryReloadsTheSameLevelAndWritesNothing) {
 }
 
 
-// Brightness variance of a part of a picture given in fractions of its size (y from the top): a
-// figure drawn there varies, an empty frame or a flat background does not.
-double variance(const Bitmap& image, float x0, float y0, float x1, float y1) {
-  double sum = 0, squares = 0;
-  int n = 0;
-  for (int y = int(y0 * image.height); y < int(y1 * image.height); ++y) {
-    for (int x = int(x0 * image.width); x < int(x1 * image.width); ++x) {
-      const Color c = image.at(x, y);
-      const double l = 0.3 * c.r + 0.59 * c.g + 0.11 * c.b;
-      sum += l;
-      squares += l * l;
-      ++n;
-    }
-  }
-  const double mean = sum / n;
-  return squares / n - mean * mean;
-}
-
 TEST(Pictures, TheDogChoiceAndTheFirstLevelShowTheirActors) {
   struct Region {
     const char* what;
@@ -134,7 +117,7 @@ TEST(Pictures, TheDogChoiceAndTheFirstLevelShowTheirActors) {
     const Bitmap image = Bitmap::load(png);
     ASSERT_EQ(image.width, 270) << c.name;
     for (const Region& r : c.regions) {
-      EXPECT_GT(variance(image, r.x0, r.y0, r.x1, r.y1), 0.004) << c.name << ": " << r.what;
+      EXPECT_GT(test::brightnessVariance(image, r.x0, r.y0, r.x1, r.y1), 0.004) << c.name << ": " << r.what;
     }
   }
 }
