@@ -9,6 +9,7 @@
 #include <utility>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "app/modes.h"
 #include "game/register_game.h"
@@ -182,6 +183,15 @@ int runCommandLine(int argc, char** argv) {
   Common checkCommon;
   addAssets(*check, checkCommon);
 
+  // ---- sounds ----
+  CLI::App* sounds = app.add_subcommand("sounds", "Render the sound recipes to WAV files to listen to outside the game");
+  Common soundsCommon;
+  addAssets(*sounds, soundsCommon);
+  std::string soundsOut;
+  std::vector<std::string> soundNames;
+  sounds->add_option("--out", soundsOut, "Folder to write NAME.wav into (made when missing)")->required();
+  sounds->add_option("names", soundNames, "Sounds to render (default: every recipe of audio/sounds.json)");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -254,6 +264,7 @@ int runCommandLine(int argc, char** argv) {
   }
   if (prefs->parsed()) return printPrefs(absolute(prefsCommon.dataDir));
   if (check->parsed()) return checkAssets(absolute(checkCommon.assets));
+  if (sounds->parsed()) return writeSounds(absolute(soundsCommon.assets), absolute(soundsOut), soundNames);
 
   GameOptions options;
   options.assetsDir = absolute(windowCommon.assets);

@@ -1,5 +1,6 @@
 #pragma once
-// The dogwork command line: the window (no mode), "run --headless", "prefs" and "check-assets".
+// The dogwork command line: the window (no mode), "run --headless", "shot", "autoplay", "prefs",
+// "check-assets" and "sounds".
 namespace dw {
 
 /// Parses the arguments and runs the mode they name; returns the process exit code

@@ -2,6 +2,8 @@
 // The modes of the dogwork program, each returning the process exit code. Kept apart from the
 // command-line parser: window headers may pull in Xlib, whose macros break the parser's header.
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "engine/app/headless_run.h"
 #include "engine/platform/window.h"
@@ -25,5 +27,9 @@ int runControlMode(const HeadlessOptions& options);
 int printPrefs(const std::filesystem::path& dataDir);
 /// Validates every file under the assets folder; 1 when any has a problem, listing them all.
 int checkAssets(const std::filesystem::path& assetsDir);
+/// Renders the recipes of the sounds file (all, or those in `names`) to NAME.wav files in `outDir`;
+/// 1 when the sounds file has problems, 2 for an unknown name or a file that cannot be written.
+int writeSounds(const std::filesystem::path& assetsDir, const std::filesystem::path& outDir,
+                const std::vector<std::string>& names);
 
 }  // namespace dw
