@@ -46,6 +46,10 @@ Device::ScreenSize Device::screenSize() const {
   return {static_cast<int>(size.x), static_cast<int>(size.y)};
 }
 
+void Device::setSafeAreaInsets(screen::Insets insets) { screen::setSafeInsets(insets); }
+
+screen::Insets Device::safeAreaInsets() const { return screen::safeInsets(); }
+
 std::string Device::systemLanguage() const { return languageFromEnvironment(currentLocaleEnvironment()); }
 
 std::string Device::languageFromEnvironment(const LocaleEnvironment& environment) {

@@ -1,11 +1,13 @@
 #pragma once
-// Device services: screen size, system language, product name, GUIDs, seeded random numbers and the
+// Device services: screen size and safe-area insets, system language, product name, GUIDs, seeded random numbers and the
 // debug log file. One engine-wide instance (device()); the app sets the screen size and the seed.
 #include <cstdint>
 #include <optional>
 #include <random>
 #include <string>
 #include <string_view>
+
+#include "engine/core/screen.h"
 
 namespace dw {
 
@@ -33,6 +35,10 @@ class Device {
   void setScreenSize(ScreenSize size);
   /// The screen size; 1080 x 1920 until the app sets it.
   ScreenSize screenSize() const;
+  /// Sets how many pixels along each edge notches and rounded corners hide (shared with dw::screen;
+  /// root UI canvases keep inside the rest). The browser page hands them over every frame.
+  void setSafeAreaInsets(screen::Insets insets);
+  screen::Insets safeAreaInsets() const;
 
   /// The system language from the process locale ("Chinese", "English", ..., "Unknown").
   std::string systemLanguage() const;

@@ -15,7 +15,7 @@ float Canvas::scaleFactor() const {
   return s > 0.0f && std::isfinite(s) ? s : 1.0f;
 }
 
-Vec2 Canvas::size() const { return screen::size() / scaleFactor(); }
+Vec2 Canvas::size() const { return screen::safeSize() / scaleFactor(); }
 
 UiRect Canvas::rect() const {
   const Vec2 half = size() * 0.5f;
@@ -39,7 +39,7 @@ void Canvas::place() {
   t.setLayoutOffset(Vec3(0));
   t.setLocalScale(Vec3(divide(parentScale.x), divide(parentScale.y), divide(parentScale.z)));
   t.setRotation(math::identity());
-  const Vec2 centre = screen::size() * 0.5f;
+  const Vec2 centre = screen::safeCentre();
   t.setPosition(Vec3(centre.x, centre.y, 0.0f));
 }
 

@@ -8,8 +8,9 @@ namespace dw {
 
 class Scene;
 
-/// A screen-space overlay canvas. A root canvas (no canvas above it) places its own object at the
-/// screen centre, unrotated, scaled by the scale factor: the world space of its children is then
+/// A screen-space overlay canvas. A root canvas (no canvas above it) covers the screen's safe area
+/// (all of it unless notches or rounded corners hide its edges) and places its own object at that
+/// area's centre, unrotated, scaled by the scale factor: the world space of its children is then
 /// screen pixels (origin lower-left, y up) and their local space is canvas units. A canvas below
 /// another canvas is drawn as part of the root canvas and keeps its transform.
 class Canvas : public Component {
@@ -19,13 +20,13 @@ class Canvas : public Component {
 
   /// Pixels per canvas unit: the CanvasScaler's factor on the same object, else 1.
   float scaleFactor() const;
-  /// Width and height in canvas units (the screen size divided by the scale factor).
+  /// Width and height in canvas units (the safe area's size divided by the scale factor).
   Vec2 size() const;
   /// The canvas rectangle in its own units, centred on its origin.
   UiRect rect() const;
   /// True when no canvas sits above this one.
   bool isRootCanvas() const;
-  /// Puts a root canvas's object at the screen centre with the current scale factor.
+  /// Puts a root canvas's object at the safe area's centre with the current scale factor.
   void place();
 
   void awake() override { place(); }

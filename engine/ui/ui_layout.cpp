@@ -135,11 +135,11 @@ Vec2 canvasToScreen(Vec2 canvasPoint, float scaleFactor, Vec2 screenSize) {
 }
 
 Vec2 screenToCanvas(Vec2 pixel, const Canvas& canvas) {
-  return screenToCanvas(pixel, canvas.scaleFactor(), screen::size());
+  return (pixel - screen::safeCentre()) / canvas.scaleFactor();
 }
 
 Vec2 canvasToScreen(Vec2 canvasPoint, const Canvas& canvas) {
-  return canvasToScreen(canvasPoint, canvas.scaleFactor(), screen::size());
+  return canvasPoint * canvas.scaleFactor() + screen::safeCentre();
 }
 
 }  // namespace dw::ui

@@ -40,11 +40,11 @@ bool hitTest(const GameObject& object, const UiRect& local, Vec2 pixel);
 /// Screen rectangle of a UI element (an object with a RectTransform or below a canvas), else nothing.
 std::optional<UiRect> screenRectOf(const GameObject& object);
 
-/// Screen pixels to canvas units relative to the canvas centre.
+/// Screen pixels to canvas units relative to the centre of a root canvas (the safe area's centre).
 Vec2 screenToCanvas(Vec2 pixel, const Canvas& canvas);
-/// Canvas units relative to the canvas centre to screen pixels.
+/// Canvas units relative to the centre of a root canvas to screen pixels.
 Vec2 canvasToScreen(Vec2 canvasPoint, const Canvas& canvas);
-/// The same with an explicit scale factor and screen size.
+/// The same for a canvas over the whole screen, with an explicit scale factor and screen size.
 Vec2 screenToCanvas(Vec2 pixel, float scaleFactor, Vec2 screenSize);
 Vec2 canvasToScreen(Vec2 canvasPoint, float scaleFactor, Vec2 screenSize);
 

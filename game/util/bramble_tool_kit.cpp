@@ -72,10 +72,10 @@ Canvas* BrambleToolKit::CreateSimpleStandardCanvas() {
 
 Vec2 BrambleToolKit::ScreenToAnchorPos(Vec3 screenPos, std::optional<Vec2> canvasSize) {
   const Vec2 size = canvasSize ? *canvasSize : CanvasSize();
-  const float w = screen::width();
-  const float h = screen::height();
-  const float x = (screenPos.x - w * 0.5f) / w * size.x;
-  const float y = (screenPos.y - h * 0.5f) / h * size.y;
+  // The root canvas covers the safe area (the whole screen unless notches hide its edges).
+  const Vec2 centre = screen::safeCentre(), extent = screen::safeSize();
+  const float x = (screenPos.x - centre.x) / extent.x * size.x;
+  const float y = (screenPos.y - centre.y) / extent.y * size.y;
   return {x, y};
 }
 

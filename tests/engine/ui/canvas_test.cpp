@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/ui/ui_layout.h"
 #include "tests/engine/ui/ui_fixture.h"
 
@@ -71,6 +73,60 @@ TEST_F(CanvasTest, ScreenAndCanvasConversions) {
     EXPECT_NEAR(back.x, c.pixel.x, 1e-3f);
     EXPECT_NEAR(back.y, c.pixel.y, 1e-3f);
   }
+}
+
+TEST_F(CanvasTest, RootCanvasKeepsInsideTheSafeArea) {
+  struct Case {
+    const char* what;
+    Vec2 screen;
+    screen::Insets insets;
+    UiRect safe;  // where the canvas lands, in screen pixels
+  };
+  const float nan = std::nanf("");
+  const Case cases[] = {
+      {"no insets", {1080, 1920}, {}, {{0, 0}, {1080, 1920}}},
+      {"notch and home bar", {1170, 2532}, {0, 141, 0, 102}, {{0, 102}, {1170, 2391}}},
+      {"landscape notch", {2532, 1170}, {141, 0, 141, 63}, {{141, 63}, {2391, 1170}}},
+      {"negative and not-a-number insets count as none", {1080, 1920}, {-20, nan, 30, -5}, {{0, 0}, {1050, 1920}}},
+      {"insets over half the height are ignored there", {1080, 1920}, {12, 900, 0, 200}, {{12, 0}, {1080, 1920}}},
+  };
+  Canvas* canvas = makeCanvas("Canvas");
+  RectTransform* corner = makeRect("Corner", &canvas->gameObject(), {0, 0}, {100, 50});
+  corner->anchorMin = corner->anchorMax = Vec2(0, 1);
+  corner->pivot = Vec2(0, 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    screen::setSize(static_cast<int>(c.screen.x), static_cast<int>(c.screen.y));
+    screen::setSafeInsets(c.insets);
+    ui::refreshLayout(rt.scene());
+    const UiRect r = *ui::screenRectOf(canvas->gameObject());
+    EXPECT_NEAR(r.min.x, c.safe.min.x, 1e-2f);
+    EXPECT_NEAR(r.min.y, c.safe.min.y, 1e-2f);
+    EXPECT_NEAR(r.max.x, c.safe.max.x, 1e-2f);
+    EXPECT_NEAR(r.max.y, c.safe.max.y, 1e-2f);
+    // An element anchored to the top-left corner sits in the safe corner and takes taps there.
+    const UiRect k = corner->screenRect();
+    EXPECT_NEAR(k.min.x, c.safe.min.x, 1e-2f);
+    EXPECT_NEAR(k.max.y, c.safe.max.y, 1e-2f);
+    EXPECT_TRUE(ui::hitTest(corner->gameObject(), corner->rect(), Vec2(c.safe.min.x + 5, c.safe.max.y - 5)));
+    // Canvas units are counted from the safe area's centre, both ways.
+    const Vec2 centre = (c.safe.min + c.safe.max) * 0.5f;
+    EXPECT_NEAR(glm::length(ui::screenToCanvas(centre, *canvas)), 0.0f, 1e-3f);
+    const Vec2 back = ui::canvasToScreen(ui::screenToCanvas(c.safe.max, *canvas), *canvas);
+    EXPECT_NEAR(back.x, c.safe.max.x, 1e-2f);
+    EXPECT_NEAR(back.y, c.safe.max.y, 1e-2f);
+  }
+}
+
+TEST_F(CanvasTest, SafeInsetsOutlastAScreenResize) {
+  Canvas* canvas = makeCanvas("Canvas");
+  screen::setSafeInsets({0, 100, 0, 0});
+  screen::setSize(1920, 1080);  // the phone turned
+  ui::refreshLayout(rt.scene());
+  EXPECT_NEAR(ui::screenRectOf(canvas->gameObject())->max.y, 980.0f, 1e-2f);
+  screen::setSize(1080, 1920);
+  ui::refreshLayout(rt.scene());
+  EXPECT_NEAR(ui::screenRectOf(canvas->gameObject())->max.y, 1820.0f, 1e-2f);
 }
 
 TEST_F(CanvasTest, MostRecentActiveCanvasIsFound) {

@@ -70,7 +70,10 @@ class UiFixture : public ::testing::Test {
     input->setBackend(&backend);
     events = &rt.add<EventSystem>(Phase::Input);
   }
-  void TearDown() override { screen::setSize(1080, 1920); }
+  void TearDown() override {
+    screen::setSize(1080, 1920);
+    screen::setSafeInsets({});
+  }
 
   /// A canvas with the usual scaler (reference 750 x 1334, match width).
   Canvas* makeCanvas(const std::string& name, int sortOrder = 0) {

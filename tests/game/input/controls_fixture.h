@@ -73,6 +73,7 @@ class ControlsTest : public ::testing::Test {
   ~ControlsTest() override {
     rt.scene().clear();
     screen::setSize(1080, 1920);
+    screen::setSafeInsets({});
     BrambleToolKit::ResetCaches();
     log::setQuiet(false);
   }

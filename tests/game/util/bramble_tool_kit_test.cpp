@@ -5,6 +5,7 @@
 
 #include "engine/core/screen.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
 #include "game/util/bramble_tool_kit.h"
 #include "tests/engine/platform/temp_folder.h"
 #include "tests/game/input/controls_fixture.h"
@@ -106,6 +107,20 @@ TEST_F(ToolKitSceneTest, CanvasSizeFallsBackWithoutACanvasAndCachesAMeasuredOne)
   EXPECT_EQ(BrambleToolKit::ScreenToAnchorPos(Vec3(750, 1334, 0)), Vec2(750, 1334)) << "measured now";
   canvas->gameObject().getComponent<CanvasScaler>()->referenceResolution = Vec2(750, 1334);
   EXPECT_EQ(BrambleToolKit::ScreenToAnchorPos(Vec3(750, 1334, 0)), Vec2(750, 1334)) << "kept";
+}
+
+TEST_F(ToolKitSceneTest, AnElementPlacedAtAScreenPointShowsThereWhenNotchesHideEdges) {
+  // The joystick appears under the finger: its anchored position comes from the finger's pixel.
+  screen::setSize(1170, 2532);
+  screen::setSafeInsets({0, 141, 0, 102});
+  Canvas* canvas = makeCanvas();
+  GameObject* o = rt.scene().createObject("Marker", &canvas->gameObject());
+  auto* marker = o->addComponent<RectTransform>();
+  for (const Vec2 pixel : {Vec2(585, 1266), Vec2(100, 300), Vec2(1100, 2380)}) {
+    marker->setAnchoredPosition(BrambleToolKit::ScreenToAnchorPos(Vec3(pixel, 0.0f)));
+    EXPECT_NEAR(marker->screenPosition().x, pixel.x, 1e-2f) << pixel.x << "," << pixel.y;
+    EXPECT_NEAR(marker->screenPosition().y, pixel.y, 1e-2f) << pixel.x << "," << pixel.y;
+  }
 }
 
 TEST_F(ToolKitSceneTest, EachCallCreatesAStandardCanvas) {
