@@ -53,6 +53,10 @@ std::string checkScreen(const std::string& text) {
   return parseScreen(text) ? "" : "must be WIDTHxHEIGHT in pixels from 1 to 16384, such as 1080x1920";
 }
 
+// After a template is saved under --watch, the level shown starts again the way the Retry button
+// starts it.
+constexpr const char* kLevelRestart = "LevelManager.RestartLevel";
+
 // The options every mode shares.
 struct Common {
   std::string assets;
@@ -94,6 +98,8 @@ int runCommandLine(int argc, char** argv) {
   app.add_option("--window", windowSize, "Window size WIDTHxHEIGHT in pixels (default 450x800)")->check(checkScreen);
   bool windowFullscreen = false;
   app.add_flag("--fullscreen", windowFullscreen, "Fill the screen (the game lays itself out for its size)");
+  bool windowWatch = false;
+  app.add_flag("--watch", windowWatch, "Take saved asset files while the game runs (templates, animations, sounds)");
 
   // ---- run ----
   CLI::App* run = app.add_subcommand("run", "Run the game; with --headless, without a window at a fixed frame time");
@@ -137,6 +143,8 @@ int runCommandLine(int argc, char** argv) {
       ->check(CLI::IsMember({"stdio"}));
   run->add_option("--record", recordFile, "Record the session to FILE");
   run->add_option("--replay", replayFile, "Play a recording back frame by frame")->check(CLI::ExistingFile);
+  bool runWatch = false;
+  run->add_flag("--watch", runWatch, "Take saved asset files while the game runs (templates, animations, sounds)");
 
   // ---- autoplay ----
   CLI::App* autoplay = app.add_subcommand("autoplay", "The built-in bots play a level or both tracks");
@@ -215,6 +223,8 @@ int runCommandLine(int argc, char** argv) {
     if (levelOpt->count()) options.game.level = level;
     options.game.scene = runScene;
     options.game.mute = runMute;
+    options.game.watchAssets = runWatch;
+    options.game.levelRestart = kLevelRestart;
     if (seedOpt->count()) options.game.seed = seed;
     const auto screen = parseScreen(screenText);
     options.game.screenWidth = screen->first;
@@ -272,6 +282,8 @@ int runCommandLine(int argc, char** argv) {
   options.registerGameTypes = &registerGameTypes;
   options.scene = windowScene;
   options.mute = windowMute;
+  options.watchAssets = windowWatch;
+  options.levelRestart = kLevelRestart;
   WindowOptions window;
   if (const auto size = parseScreen(windowSize)) std::tie(window.width, window.height) = *size;
   window.fullscreen = windowFullscreen;

@@ -557,6 +557,16 @@ std::vector<std::string> validateAnimationAssets(std::string_view folder) {
   return errors;
 }
 
+std::shared_ptr<const AnimatorController> reloadAnimatorController(std::string_view resourcePath,
+                                                                   std::vector<std::string>& errors) {
+  CacheEntry entry = loadEntry(resourcePathOf(resourcePath));
+  errors = entry.errors;
+  if (!entry.controller) return nullptr;
+  auto controller = entry.controller;
+  cache()[resourcePathOf(resourcePath)] = std::move(entry);
+  return controller;
+}
+
 void clearAnimatorControllerCache() { cache().clear(); }
 
 }  // namespace dw

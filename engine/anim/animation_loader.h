@@ -24,6 +24,12 @@ std::shared_ptr<const AnimatorController> parseAnimatorController(std::string_vi
 std::shared_ptr<const AnimatorController> loadAnimatorController(std::string_view resourcePath,
                                                                  std::vector<std::string>* errors = nullptr);
 
+/// Reads the asset at a resource path again (it was edited); when it parses, it replaces the cached
+/// one and is returned. Otherwise returns nullptr with the problems in `errors`, and the cache keeps
+/// the version it had.
+std::shared_ptr<const AnimatorController> reloadAnimatorController(std::string_view resourcePath,
+                                                                   std::vector<std::string>& errors);
+
 /// Every problem of one animation asset (empty when it is sound).
 std::vector<std::string> validateAnimationAsset(std::string_view resourcePath);
 

@@ -60,6 +60,25 @@ void Animator::setController(std::shared_ptr<const AnimatorController> asset) {
   resetPlayback();
 }
 
+void Animator::replaceController(std::shared_ptr<const AnimatorController> asset) {
+  const std::shared_ptr<const AnimatorController> old = asset_;
+  const std::vector<ParameterValue> values = values_;
+  const std::string state = old && current_.state >= 0 ? old->states[static_cast<std::size_t>(current_.state)].name : "";
+  const float time = current_.normalizedTime;
+  setController(std::move(asset));
+  if (!old || !asset_) return;
+  for (std::size_t i = 0; i < old->parameters.size() && i < values.size(); ++i) {
+    const int now = asset_->parameterIndex(old->parameters[i].id);
+    if (now >= 0 && asset_->parameters[static_cast<std::size_t>(now)].type == old->parameters[i].type)
+      values_[static_cast<std::size_t>(now)] = values[i];
+  }
+  if (const int s = asset_->stateIndex(state); s >= 0) {
+    current_.state = s;
+    current_.normalizedTime = time;
+    current_.fresh = false;
+  }
+}
+
 const AnimatorController* Animator::controllerAsset() const {
   ensureLoaded();
   return asset_.get();

@@ -71,6 +71,9 @@ class Animator : public Component {
 
   /// Uses an already loaded controller (tests and tools); `controller` takes its path.
   void setController(std::shared_ptr<const AnimatorController> asset);
+  /// Swaps in an edited version of the controller it plays (live reload): parameters keep their values
+  /// and the current state carries on where the new asset has ones of the same name and type.
+  void replaceController(std::shared_ptr<const AnimatorController> asset);
   /// The loaded controller, or nullptr when the path names no sound asset.
   const AnimatorController* controllerAsset() const;
 

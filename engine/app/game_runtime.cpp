@@ -8,6 +8,7 @@
 #include "engine/audio/sound_recipe.h"
 #include "engine/anim/animation_loader.h"
 #include "engine/anim/animation_system.h"
+#include "engine/core/log.h"
 #include "engine/core/reflect.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider_pointer.h"
@@ -21,6 +22,7 @@
 #include "engine/scene/template_library.h"
 #include "engine/storage/progress_store.h"
 #include "engine/tween/tweens.h"
+#include "engine/tools/live_reload.h"
 #include "engine/ui/event_system.h"
 
 namespace dw {
@@ -65,7 +67,21 @@ GameObject* GameRuntime::start(const std::string& resourcePath, std::vector<std:
   GameObject* root = instantiate(*tpl, runtime_->scene());
   // The main scene is loaded as itself, not as a copy: its root keeps the template's name.
   if (root) root->setName(tpl->root().name);
+  startedAs_ = resourcePath;
+  startedFile_ = path + ".json";
   return root;
+}
+
+void GameRuntime::restartScene() {
+  Scene& scene = runtime_->scene();
+  std::vector<GameObject*> roots;
+  for (const auto& r : scene.roots()) roots.push_back(r.get());
+  for (GameObject* r : roots) scene.destroyImmediate(r);
+  std::vector<std::string> errors;
+  if (!start(startedAs_, errors)) {
+    for (const std::string& e : errors) log::error("{}", e);
+    log::error("the scene \"{}\" cannot start again", startedAs_);
+  }
 }
 
 void addAssetValidators(TemplateLibrary& library) {
@@ -120,6 +136,24 @@ std::unique_ptr<GameRuntime> makeGameRuntime(const GameOptions& options) {
   TemplateLibrary& library = rt.add<TemplateLibrary>(Phase::Service);
   library.setAssetsRoot(fs.assetsRoot());
   addAssetValidators(library);
+
+  if (options.watchAssets) {
+    GameRuntime* g = game.get();
+    LiveReload::Hooks hooks;
+    hooks.checkAssets = [root = fs.assetsRoot()] {
+      TemplateLibrary fresh;
+      fresh.setAssetsRoot(root);
+      addAssetValidators(fresh);
+      return fresh.validateAll();
+    };
+    hooks.forgetTemplates = [&library] { library.clear(); };
+    hooks.restartScene = [g] { g->restartScene(); };
+    hooks.mainTemplateFile = [g] { return g->startedFile_; };
+    LiveReload& reload = rt.add<LiveReload>(Phase::Input, fs.assetsRoot(), std::move(hooks), options.levelRestart);
+    rt.get<RenderSystem>().addOverlay([&reload](Painter2D& painter, Scene&, int width, int height) {
+      reload.drawProblems(painter, width, height);
+    });
+  }
 
   if (options.level) game->store_->setInt("LevelNum", *options.level);
   return game;

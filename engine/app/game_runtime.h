@@ -44,6 +44,11 @@ struct GameOptions {
   bool audio = false;
   /// Starts with sound and music off for this run (the stored choice is left as it is).
   bool mute = false;
+  /// Watches the assets folder and takes saved files while the game runs (see LiveReload).
+  bool watchAssets = false;
+  /// With watchAssets: "Type.Method", the reflected method that restarts the level shown after a
+  /// template was saved; "" (or none in the scene): the whole scene starts again.
+  std::string levelRestart;
 };
 
 class GameRuntime {
@@ -63,6 +68,8 @@ class GameRuntime {
   /// Instantiates any template at the scene root; nullptr with `errors` filled when it cannot (also
   /// when the scene asked for in the options cannot be loaded).
   GameObject* start(const std::string& resourcePath, std::vector<std::string>& errors);
+  /// Destroys the whole scene at once and starts the template last started again (the store is kept).
+  void restartScene();
 
  private:
   friend std::unique_ptr<GameRuntime> makeGameRuntime(const GameOptions& options);
@@ -74,6 +81,9 @@ class GameRuntime {
   std::unique_ptr<ProgressStore> store_;
   std::unique_ptr<Analytics> analytics_;
   std::unique_ptr<Runtime> runtime_;
+  // What start() was last asked for, and the template file it opened.
+  std::string startedAs_;
+  std::string startedFile_;
 };
 
 /// Registers the engine's component types and those of `registerGameTypes` (may be null) with the

@@ -177,6 +177,20 @@ void AudioSystem::stopMusic(float fadeSeconds, std::string_view source) {
   if (heard) mixer_.stopMusic(fadeSeconds);
 }
 
+void AudioSystem::replaceRecipes(SoundBook book) {
+  const SoundRecipe* oldMusic = music_.empty() ? nullptr : bank_.recipe(music_);
+  const bool musicChanged = oldMusic && !(book.find(music_) && *book.find(music_) == *oldMusic);
+  bank_.setBook(std::move(book));  // stops the worker; what it had made is kept
+  recipeErrors_.clear();
+  allMade_ = false;
+  if (madeInBackground_) madeInBackground_ = bank_.renderInBackground();
+  if (musicChanged && outputRunning()) {
+    musicFade_ = 0.3f;
+    musicWaiting_ = true;
+    startWaitingMusic();
+  }
+}
+
 void AudioSystem::setMuted(bool muted) { mixer_.setMuted(muted); }
 
 std::vector<std::string> AudioSystem::playedSounds() const {

@@ -76,6 +76,10 @@ class AudioSystem : public Subsystem {
   /// The music playing ("" for none).
   const std::string& music() const { return music_; }
 
+  /// Takes edited recipes (live reload): later plays use them, changed sounds are made again, and
+  /// music whose recipe changed starts again with its new samples.
+  void replaceRecipes(SoundBook book);
+
   /// Switches all sound and music off or on.
   void setMuted(bool muted);
   bool muted() const { return mixer_.muted(); }

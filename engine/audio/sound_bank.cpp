@@ -17,6 +17,7 @@ void SoundBank::stopWorker() {
 
 void SoundBank::setBook(SoundBook book) {
   stopWorker();
+  const SoundBook previous = std::move(book_);  // the old slots point at its recipes until compared
   book_ = std::move(book);
   std::map<std::string, Slot*, std::less<>> before = std::move(byName_);
   byName_.clear();
@@ -25,9 +26,8 @@ void SoundBank::setBook(SoundBook book) {
   for (const SoundRecipe& r : book_.sounds) {
     auto slot = std::make_unique<Slot>();
     slot->recipe = &r;
-    // A sound rendered under the same name before is kept (its recipe may have changed; what plays
-    // stays what was rendered).
-    if (auto it = before.find(r.name); it != before.end() && it->second->state.load() == kReady) {
+    if (auto it = before.find(r.name);
+        it != before.end() && it->second->state.load() == kReady && *it->second->recipe == r) {
       slot->pcm = std::move(it->second->pcm);  // the same samples: what the mixer reads stays put
       slot->state = kReady;
     }

@@ -29,7 +29,8 @@ class SoundBank {
   SoundBank(const SoundBank&) = delete;
   SoundBank& operator=(const SoundBank&) = delete;
 
-  /// Replaces the recipes (dropping nothing already rendered: the mixer may still be playing it).
+  /// Replaces the recipes. A sound whose recipe is the same keeps its rendered samples; a changed one
+  /// is rendered again when next needed (the old samples stay, as the mixer may still be playing them).
   void setBook(SoundBook book);
   const SoundBook& book() const { return book_; }
   /// The recipe of `name`, or nullptr.

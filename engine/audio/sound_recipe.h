@@ -23,6 +23,7 @@ struct Envelope {
   float decay = 0.05f;
   float sustain = 0.7f;
   float release = 0.05f;
+  bool operator==(const Envelope&) const = default;
 };
 
 /// One oscillator of a recipe.
@@ -54,6 +55,7 @@ struct SoundLayer {
   /// A tune: note names separated by spaces ("-" a rest), one per `step` seconds.
   std::vector<float> notes;  // frequencies; 0 is a rest
   float step = 0.25f;
+  bool operator==(const SoundLayer&) const = default;
 };
 
 /// A named sound: layers mixed over `duration` seconds.
@@ -67,6 +69,7 @@ struct SoundRecipe {
   /// Plays in a loop (music and engine hums).
   bool loop = false;
   std::vector<SoundLayer> layers;
+  bool operator==(const SoundRecipe&) const = default;
 };
 
 /// Every recipe of a sounds file, in file order.

@@ -418,3 +418,42 @@ TEST_F(AnimatorTest, SameInputsGiveTheSamePoses) {
 
 }  // namespace
 }  // namespace dw
+
+namespace dw {
+namespace {
+
+// An edited asset (live reload): the walk now covers 8 units, Blend became an int, Count is gone.
+TEST_F(AnimatorTest, AnEditedControllerCarriesOnFromTheStateAndParametersOfTheOldOne) {
+  Rig rig(rt, kStates);
+  rig.animator->setBool("Walk", true);
+  rig.animator->setFloat("Blend", 0.3f);
+  rig.animator->setInteger("Count", 2);
+  rig.animator->advance(kFrame);
+  rig.animator->advance(kFrame);
+  ASSERT_EQ(rig.animator->currentStateName(), "Walk");
+  std::string edited = kStates;
+  edited.replace(edited.find("[1, [4, 0, 0]]"), 14, "[1, [8, 0, 0]]");
+  edited.replace(edited.find("{\"name\": \"Blend\", \"type\": \"float\"}"), 34, "{\"name\": \"Blend\", \"type\": \"int\"}");
+  edited.replace(edited.find("\"value\": 0.5"), 12, "\"value\": 1");
+  edited.replace(edited.find("\"value\": 0.1"), 12, "\"value\": 0");
+  rig.animator->replaceController(animtest::controllerFrom(edited));
+  EXPECT_EQ(rig.animator->currentStateName(), "Walk");
+  EXPECT_TRUE(rig.animator->getBool("Walk"));
+  EXPECT_EQ(rig.animator->getInteger("Blend"), 0) << "a parameter whose type changed starts from its default";
+  EXPECT_EQ(rig.animator->getInteger("Count"), 2);
+  const float reached = rig.bodyX() / 4;  // the old walk's time
+  ASSERT_GT(reached, 0.0f);
+  rig.animator->advance(kFrame);
+  EXPECT_NEAR(rig.bodyX(), 8 * (reached + kFrame), 1e-4f) << "the new clip plays on from the time the old one reached";
+
+  // A state the new version has not: its default state.
+  std::string renamed = edited;
+  renamed.replace(renamed.find("{\"name\": \"Walk\", \"clip\": \"Walk\"}"), 32, "{\"name\": \"Stroll\", \"clip\": \"Walk\"}");
+  renamed.replace(renamed.find("\"to\": \"Walk\""), 12, "\"to\": \"Stroll\"");
+  renamed.replace(renamed.find("\"from\": \"Walk\""), 14, "\"from\": \"Stroll\"");
+  rig.animator->replaceController(animtest::controllerFrom(renamed));
+  EXPECT_EQ(rig.animator->currentStateName(), "Idle");
+}
+
+}  // namespace
+}  // namespace dw

@@ -124,6 +124,27 @@ TEST(SoundBank, SoundsMadeOnTheWorkerAreTheSoundsMadeInPlace) {
   }
 }
 
+// Edited recipes (live reload): an unchanged sound keeps the very samples the mixer may be reading, a
+// changed one is made again from its new recipe, and the old samples stay valid.
+TEST(SoundBank, EditedRecipesAreMadeAgainAndUnchangedOnesKeepTheirSamples) {
+  std::vector<std::string> errors;
+  const char* before = R"({"sounds": {"a": {"duration": 0.1, "layers": [{"wave": "sine", "freq": [440, 440]}]},
+                                      "b": {"duration": 0.1, "layers": [{"wave": "saw", "freq": [220, 220]}]}}})";
+  const char* after = R"({"sounds": {"a": {"duration": 0.1, "layers": [{"wave": "sine", "freq": [440, 440]}]},
+                                     "b": {"duration": 0.2, "layers": [{"wave": "saw", "freq": [330, 330]}]}}})";
+  SoundBank bank(parseSoundBook(before, "s.json", errors));
+  const std::vector<float>* a = bank.samples("a");
+  const std::vector<float>* b = bank.samples("b");
+  const std::vector<float> oldB = *b;
+  const SoundBook edited = parseSoundBook(after, "s.json", errors);
+  ASSERT_TRUE(errors.empty());
+  bank.setBook(edited);
+  EXPECT_EQ(bank.samples("a"), a);
+  EXPECT_FALSE(bank.ready("b"));
+  EXPECT_EQ(*bank.samples("b"), renderSound(*edited.find("b")));
+  EXPECT_EQ(*b, oldB);
+}
+
 TEST(SoundAssets, ABrokenRecipeInTheFileTheGameReadsIsReportedByTheAssetCheck) {
   const auto root = std::filesystem::temp_directory_path() / ("dogwork-sound-assets-" + std::to_string(::getpid()));
   std::filesystem::remove_all(root);
