@@ -13,6 +13,7 @@
 #include "engine/platform/sdl_input.h"
 #include "engine/platform/window.h"
 #include "engine/render/render_system.h"
+#include "engine/scene/scene_dump.h"
 
 namespace dw {
 
@@ -60,7 +61,10 @@ int runWindow(const GameOptions& options, const WindowOptions& windowOptions, co
       continue;
     }
     game->runtime().stepOnce(static_cast<float>(seconds));
-    recorder.frame(static_cast<float>(seconds), game->input(), window->width(), window->height());
+    if (recorder.isOpen()) {
+      recorder.frame(static_cast<float>(seconds), game->input(), window->width(), window->height(),
+                     sceneStateHash(game->runtime().scene()));
+    }
     window->swap();
     if (!firstFrameShown) {
       firstFrameShown = true;

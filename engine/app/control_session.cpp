@@ -234,7 +234,10 @@ int runControl(const HeadlessOptions& options) {
   ControlSession session(*game, hands);
   auto step = [&] {
     rt.stepOnce(options.dt);
-    recorder.frame(options.dt, game->input(), static_cast<int>(screen::width()), static_cast<int>(screen::height()));
+    if (recorder.isOpen()) {
+      recorder.frame(options.dt, game->input(), static_cast<int>(screen::width()), static_cast<int>(screen::height()),
+                     sceneStateHash(rt.scene()));
+    }
   };
   step();
   bool dump = false;

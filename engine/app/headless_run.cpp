@@ -124,8 +124,19 @@ HeadlessResult runHeadless(const HeadlessOptions& options) {
       replayInput->setFrame(frame);
     }
     rt.stepOnce(dt);
-    recorder.frame(dt, game->input(), static_cast<int>(screen::width()), static_cast<int>(screen::height()));
-    if (replay) continue;
+    // Hashing walks the whole scene: only for a recording or a replay.
+    const std::uint32_t stateHash = recorder.isOpen() || replay ? sceneStateHash(rt.scene()) : 0;
+    recorder.frame(dt, game->input(), static_cast<int>(screen::width()), static_cast<int>(screen::height()), stateHash);
+    if (replay) {
+      const RecordedFrame& f = replay->frames[frame];
+      if (f.stateHash && *f.stateHash != stateHash) {
+        result = {4, fmt::format("the replay went another way in frame {} of {} (game time {:.3f} s): scene state {:08x}, "
+                                 "recorded {:08x}", frame + 1, replay->frames.size(), rt.time().time, stateHash, *f.stateHash),
+                  0};
+        break;
+      }
+      continue;
+    }
     const Time& time = rt.time();
     if (backend.failed()) {
       result = {2, backend.failure(), 0};

@@ -41,7 +41,8 @@ struct HeadlessOptions {
 
 /// How a headless run ended.
 struct HeadlessResult {
-  /// 0: ended as asked; 2: bad script, missing file or target, broken main template; 3: timeout.
+  /// 0: ended as asked; 2: bad script, missing file or target, broken main template; 3: timeout;
+  /// 4: a replayed frame did not end in the scene state its recording holds.
   int exitCode = 0;
   /// One or more lines saying how it ended (an error when exitCode != 0).
   std::string message;

@@ -1,5 +1,7 @@
 #include "engine/app/session_recording.h"
 
+#include <charconv>
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -81,7 +83,7 @@ bool SessionRecorder::open(const std::filesystem::path& file, const RecordingHea
   return true;
 }
 
-void SessionRecorder::frame(float dt, const Input& input, int screenWidth, int screenHeight) {
+void SessionRecorder::frame(float dt, const Input& input, int screenWidth, int screenHeight, std::uint32_t stateHash) {
   if (!file_) return;
   RecordedFrame f;
   f.dt = dt;
@@ -91,7 +93,9 @@ void SessionRecorder::frame(float dt, const Input& input, int screenWidth, int s
   f.held = input.keysHeld();
   f.screenWidth = screenWidth;
   f.screenHeight = screenHeight;
-  json line = {{"dt", static_cast<double>(dt)}};
+  f.stateHash = stateHash;
+  json line = json::object();
+  if (first_ || f.dt != last_.dt) line["dt"] = static_cast<double>(dt);
   if (first_ || f.pointer != last_.pointer) line["p"] = {f.pointer.x, f.pointer.y};
   if (first_ || f.down != last_.down) line["d"] = f.down;
   if (!f.pressed.empty()) line["k"] = keyList(f.pressed);
@@ -99,6 +103,7 @@ void SessionRecorder::frame(float dt, const Input& input, int screenWidth, int s
   if (first_ || f.screenWidth != last_.screenWidth || f.screenHeight != last_.screenHeight) {
     line["s"] = {f.screenWidth, f.screenHeight};
   }
+  line["x"] = fmt::format("{:08x}", stateHash);
   std::fprintf(file_, "%s\n", line.dump().c_str());
   last_ = std::move(f);
   first_ = false;
@@ -145,9 +150,9 @@ std::optional<Recording> Recording::parse(const std::string& text, const std::st
         }
         if (!line.contains("version") || !line["version"].is_number_integer()) throw Bad{"the header has no version"};
         rec.header.version = line["version"].get<int>();
-        if (rec.header.version != RecordingHeader::kVersion) {
-          throw Bad{fmt::format("recording format version {}; this program plays version {} only", rec.header.version,
-                                RecordingHeader::kVersion)};
+        if (rec.header.version < 1 || rec.header.version > RecordingHeader::kVersion) {
+          throw Bad{fmt::format("recording format version {}; this program plays versions 1 to {} only",
+                                rec.header.version, RecordingHeader::kVersion)};
         }
         if (!line.contains("seed") || !line["seed"].is_number_unsigned()) throw Bad{"the header has no seed"};
         rec.header.seed = line["seed"].get<std::uint32_t>();
@@ -177,10 +182,25 @@ std::optional<Recording> Recording::parse(const std::string& text, const std::st
         ended = true;
         continue;
       }
-      if (!line.contains("dt") || !line["dt"].is_number() || !(line["dt"].get<double>() >= 0)) {
-        throw Bad{"a frame needs \"dt\", its frame time in seconds (0 or more)"};
+      // From version 2 on a frame leaves "dt" out when it is the frame time of the frame before.
+      const bool dtKept = rec.header.version >= 2 && !rec.frames.empty();
+      if (line.contains("dt") || !dtKept) {
+        if (!line.contains("dt") || !line["dt"].is_number() || !(line["dt"].get<double>() >= 0)) {
+          throw Bad{"a frame needs \"dt\", its frame time in seconds (0 or more)"};
+        }
+        state.dt = static_cast<float>(line["dt"].get<double>());
       }
-      state.dt = static_cast<float>(line["dt"].get<double>());
+      state.stateHash.reset();
+      if (line.contains("x")) {
+        const json& x = line["x"];
+        std::uint32_t hash = 0;
+        const std::string hex = x.is_string() ? x.get<std::string>() : std::string();
+        const auto [end, ec] = std::from_chars(hex.data(), hex.data() + hex.size(), hash, 16);
+        if (hex.size() != 8 || ec != std::errc() || end != hex.data() + hex.size()) {
+          throw Bad{"\"x\" must be the scene's state hash, 8 hex digits"};
+        }
+        state.stateHash = hash;
+      }
       if (line.contains("p")) {
         const json& p = line["p"];
         if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number()) throw Bad{"\"p\" must be [x, y]"};

@@ -1,14 +1,17 @@
 #pragma once
 // Recording a session and playing it back exactly. A recording is JSON Lines:
-//   {"recording": "dogwork", "version": 1, "seed": 7, "screen": [1080, 1920], "level": 2, "scene": "",
+//   {"recording": "dogwork", "version": 2, "seed": 7, "screen": [1080, 1920], "level": 2, "scene": "",
 //    "store": {"LevelNum": 2}}                                   the header
-//   {"dt": 0.016666668, "p": [540, 960], "d": true, "k": ["P"], "h": ["P"], "s": [1080, 1920]}
-//                                                                one line a frame
+//   {"dt": 0.016666668, "p": [540, 960], "d": true, "k": ["P"], "h": ["P"], "s": [1080, 1920],
+//    "x": "9f3a0c41"}                                            one line a frame
 //   {"end": 1234}                                                the frame count, last
-// A frame line holds its frame time and only what changed since the frame before: "p" the pointer
+// A frame line holds only what changed since the frame before: "dt" the frame time, "p" the pointer
 // position, "d" the pointer held, "k" the keys pressed in the frame (always written when not empty),
-// "h" the keys held, "s" the screen size. Input is taken as the game saw it at the end of each frame,
-// so playing the frames back through an input backend gives the game the same input frame by frame.
+// "h" the keys held, "s" the screen size; and "x", the scene's state hash at the end of the frame
+// (sceneStateHash), so a replay that goes another way names the first frame where it does. Input is
+// taken as the game saw it at the end of each frame, so playing the frames back through an input
+// backend gives the game the same input frame by frame. Version 1 wrote "dt" on every frame and no
+// "x"; it is still played.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -28,7 +31,7 @@ class GameRuntime;
 /// What a session started from.
 struct RecordingHeader {
   /// The format version this program writes and reads.
-  static constexpr int kVersion = 1;
+  static constexpr int kVersion = 2;
   int version = kVersion;
   std::uint32_t seed = 0;
   int screenWidth = 1080, screenHeight = 1920;
@@ -47,6 +50,8 @@ struct RecordedFrame {
   bool down = false;
   std::set<std::string> pressed, held;
   int screenWidth = 0, screenHeight = 0;
+  /// The scene's state hash at the end of the frame, when recorded.
+  std::optional<std::uint32_t> stateHash;
 };
 
 /// Writes a recording frame by frame.
@@ -55,8 +60,9 @@ class SessionRecorder {
   ~SessionRecorder();
   /// Creates `file` and writes the header; false with `error` set when it cannot be written.
   bool open(const std::filesystem::path& file, const RecordingHeader& header, std::string& error);
-  /// Writes the frame just run: its frame time, and the input and screen size it ended with.
-  void frame(float dt, const Input& input, int screenWidth, int screenHeight);
+  /// Writes the frame just run: its frame time, the input and screen size it ended with, and the
+  /// scene's state hash.
+  void frame(float dt, const Input& input, int screenWidth, int screenHeight, std::uint32_t stateHash);
   /// Writes the end line and closes the file (also done by the destructor).
   void close();
   bool isOpen() const { return file_ != nullptr; }

@@ -1,6 +1,8 @@
 #include "engine/scene/scene_dump.h"
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/reflect.h"
 #include "engine/scene/scene.h"
@@ -129,6 +131,45 @@ ordered_json dumpScene(const Scene& scene, std::uint64_t frame, double time) {
                        {"components", std::move(components)}});
   });
   return {{"frame", frame}, {"time", number(time)}, {"objects", std::move(objects)}};
+}
+
+namespace {
+
+// FNV-1a, 32 bits.
+class StateHash {
+ public:
+  void bytes(const void* data, std::size_t n) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < n; ++i) value_ = (value_ ^ p[i]) * 16777619u;
+  }
+  void text(const std::string& s) {
+    bytes(s.data(), s.size());
+    bytes("", 1);
+  }
+  void integer(std::int64_t v) { bytes(&v, sizeof v); }
+  // Rounded like the dump, so -0 and 0 and float noise below 1e-4 hash alike.
+  void number(float v) { integer(std::isfinite(v) ? std::llround(static_cast<double>(v) * 10000.0) : INT64_MIN); }
+  std::uint32_t value() const { return value_; }
+
+ private:
+  std::uint32_t value_ = 2166136261u;
+};
+
+}  // namespace
+
+std::uint32_t sceneStateHash(const Scene& scene) {
+  StateHash h;
+  scene.forEachObject([&](GameObject& o) {
+    const Transform& t = o.transform();
+    h.text(o.name());
+    h.integer(o.activeSelf() ? 1 : 0);
+    h.integer(static_cast<std::int64_t>(o.childCount()));
+    const Vec3 p = t.localPosition();
+    const Quat q = t.localRotation();
+    const Vec3 s = t.localScale();
+    for (float v : {p.x, p.y, p.z, q.x, q.y, q.z, q.w, s.x, s.y, s.z}) h.number(v);
+  });
+  return h.value();
 }
 
 std::string dumpSceneText(const Scene& scene, std::uint64_t frame, double time) {

@@ -18,6 +18,10 @@ struct FieldInfo;
 nlohmann::ordered_json dumpScene(const Scene& scene, std::uint64_t frame, double time);
 /// The dump as text, indented by two spaces, ending with a newline.
 std::string dumpSceneText(const Scene& scene, std::uint64_t frame, double time);
+/// A hash of what a player can see change from frame to frame: every object in scene order with its
+/// name, active flag, child count and local position, rotation and scale (rounded to 4 decimals).
+/// Components are left out, so a template gaining a data component keeps its hashes.
+std::uint32_t sceneStateHash(const Scene& scene);
 /// The current value of one reflected field of a component, as the dump writes it.
 nlohmann::ordered_json dumpField(const FieldInfo& field, Component& component);
 

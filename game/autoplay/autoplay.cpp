@@ -223,8 +223,10 @@ AutoplayReport runAutoplay(const AutoplayOptions& options) {
     } else {
       rt.stepOnce(dt);
     }
-    recorder.frame(dt, game->input(),
-                   static_cast<int>(screen::width()), static_cast<int>(screen::height()));
+    if (recorder.isOpen()) {
+      recorder.frame(dt, game->input(), static_cast<int>(screen::width()), static_cast<int>(screen::height()),
+                     sceneStateHash(rt.scene()));
+    }
     if (!session.frame()) break;
   }
   recorder.close();

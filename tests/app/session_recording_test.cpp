@@ -92,6 +92,7 @@ TEST(SessionRecording, DamagedAndForeignRecordingsAreRefused) {
   const std::string header =
       R"({"recording": "dogwork", "version": 1, "seed": 7, "screen": [450, 800], "level": 2, "scene": "", "store": {"LevelNum": 2}})";
   const std::string frame = R"({"dt": 0.0333, "p": [10, 20], "d": false, "h": [], "s": [450, 800]})";
+  const std::string header2 = R"({"recording": "dogwork", "version": 2, "seed": 7, "screen": [450, 800], "level": 2, "store": {"LevelNum": 2}})";
   struct Case {
     const char* name;
     std::string text;
@@ -99,11 +100,19 @@ TEST(SessionRecording, DamagedAndForeignRecordingsAreRefused) {
   };
   const Case cases[] = {
       {"sound", header + "\n" + frame + "\n" + R"({"dt": 0.02, "d": true, "k": ["P"]})" + "\n{\"end\": 2}\n", ""},
+      // Version 2 leaves out a frame time that did not change.
+      {"sound v2", header2 + "\n" + frame + "\n" + R"({"d": true, "k": ["P"], "x": "00c0ffee"})" + "\n{\"end\": 2}\n", ""},
       {"cut mid-line", header + "\n" + frame + "\n{\"dt\": 0.0", "cut off"},
       {"no end line", header + "\n" + frame + "\n", "incomplete"},
       {"wrong count", header + "\n" + frame + "\n{\"end\": 5}\n", "holds 1"},
-      {"other version", R"({"recording": "dogwork", "version": 2, "seed": 7, "screen": [450, 800]})" "\n{\"end\": 0}\n",
-       "version 2"},
+      {"other version", R"({"recording": "dogwork", "version": 3, "seed": 7, "screen": [450, 800]})" "\n{\"end\": 0}\n",
+       "version 3"},
+      {"version 1 frame without dt",
+       R"({"recording": "dogwork", "version": 1, "seed": 7, "screen": [450, 800]})" "\n" + frame + "\n{\"d\": true}\n{\"end\": 2}\n",
+       "\"dt\""},
+      {"first frame without dt", header2 + "\n{\"d\": true}\n{\"end\": 1}\n", "\"dt\""},
+      {"hash not hex", header2 + "\n{\"dt\": 0.02, \"x\": \"12345g78\"}\n{\"end\": 1}\n", "\"x\""},
+      {"hash too short", header2 + "\n{\"dt\": 0.02, \"x\": \"1234\"}\n{\"end\": 1}\n", "\"x\""},
       {"not a recording", "{\"at\": 0.5, \"tap\": [1, 2]}\n", "not a dogwork recording"},
       {"empty", "", "empty"},
       {"bad frame", header + "\n{\"dt\": -1}\n{\"end\": 1}\n", "\"dt\""},
@@ -122,11 +131,50 @@ TEST(SessionRecording, DamagedAndForeignRecordingsAreRefused) {
       EXPECT_TRUE(rec->frames[1].down);
       EXPECT_EQ(rec->frames[1].pressed, std::set<std::string>{"P"});
       EXPECT_TRUE(rec->frames[0].pressed.empty());
+      if (rec->header.version == 2) {
+        EXPECT_FLOAT_EQ(rec->frames[1].dt, 0.0333f);
+        EXPECT_FALSE(rec->frames[0].stateHash.has_value());
+        EXPECT_EQ(rec->frames[1].stateHash, 0x00c0ffeeu);
+      }
       continue;
     }
     EXPECT_FALSE(rec.has_value()) << c.name;
     EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
     EXPECT_EQ(error.rfind("r.jsonl:", 0), 0u) << c.name << ": " << error;
+  }
+}
+
+// A replay whose scene does not end a frame as recorded stops there and names that frame: here the
+// recording's hash of frame 40 is changed, as if the game had moved one object in that frame.
+TEST(SessionRecording, AReplayThatGoesAnotherWayNamesTheFirstDifferingFrame) {
+  GameRun run("rec-diverge");
+  const auto recording = run.dir() / "session.jsonl";
+  ASSERT_EQ(run.run({R"js({"at": 0.5, "tap": "stapToStartBtn"})js"}, "--level 1 --seconds 2 --record '" + recording.string() + "'"), 0)
+      << run.output();
+  std::vector<std::string> lines;
+  {
+    std::istringstream in(read(recording));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+  }
+  ASSERT_GT(lines.size(), 41u);
+  auto frame40 = nlohmann::json::parse(lines[40]);
+  ASSERT_TRUE(frame40.contains("x"));
+  const std::string changed = frame40["x"] == "00000000" ? "00000001" : "00000000";
+  frame40["x"] = changed;
+  lines[40] = frame40.dump();
+  {
+    std::ofstream out(run.dir() / "changed.jsonl");
+    for (const auto& l : lines) out << l << "\n";
+  }
+  for (const auto& [file, code] : {std::pair{recording, 0}, std::pair{run.dir() / "changed.jsonl", 4}}) {
+    GameRun replay("rec-diverge-replay");
+    EXPECT_EQ(sh(GameRun::binary() + " run --headless --replay '" + file.string() + "' --data-dir '" + replay.dir().string() +
+                 "' > '" + (replay.dir() / "out.txt").string() + "' 2>&1"),
+              code)
+        << read(replay.dir() / "out.txt");
+    if (code == 4) {
+      EXPECT_NE(read(replay.dir() / "out.txt").find("frame 40 of"), std::string::npos) << read(replay.dir() / "out.txt");
+    }
   }
 }
 
