@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <nlohmann/json.hpp>
 
@@ -174,17 +176,21 @@ TEST(KilledRuns, ProgressAndTheAnalyticsLogSurviveSigkill) {
     for (int i = 0; i < lanes; ++i) {
     threads.emplace_back([&, i] {
       Lane lane(i, 0x5EED0000u + static_cast<unsigned>(i));
-      const double whole = lane.measureRun(levels);
+      double whole = lane.measureRun(levels);
       ++ended;
       int mine = 0;
       const int share = kills / lanes + (i < kills % lanes ? 1 : 0);
       for (int attempt = 0; mine < share && attempt < share * 4; ++attempt) {
         // The measured run includes starting the program; most kills land while it plays.
         const double delay = lane.random().uniform(0.005, whole * 0.75);
+        const auto begin = std::chrono::steady_clock::now();
         if (lane.playOnce(std::chrono::duration<double>(delay), levels)) {
           ++mine;
         } else {
           ++ended;
+          // A run that ended first was quicker than the measured one (a busy machine slowed that one):
+          // later kills are spread over the quicker time.
+          whole = std::min(whole, std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
         }
         if (::testing::Test::HasFatalFailure()) return;
       }
