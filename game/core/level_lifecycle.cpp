@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/runtime.h"
 #include "game/core/effect_manager.h"
 #include "game/core/progress.h"
 #include "game/core/ui_manager.h"
@@ -73,4 +74,23 @@ void panelStep(const LevelNames& names, bool& startCount, float countTime, bool 
 }
 
 }  // namespace lifecycle
+
+void LevelController::beginLevel() {
+  lifecycle::writeTrackKey(names_.track, names_.levelNumber());
+  lifecycle::begin(names_);
+  countTime = 0;
+  startCount = false;
+}
+
+void LevelController::countPlayTime() {
+  if (startCount) countTime += Runtime::current().time().deltaTime;
+}
+
+bool LevelController::showResult(bool victory, GameObject* levelPanel) {
+  if (resultShown_) return false;
+  resultShown_ = true;
+  lifecycle::panelStep(names_, startCount, countTime, victory, levelPanel);
+  return true;
+}
+
 }  // namespace dw

@@ -1,9 +1,11 @@
 #pragma once
-// The steps every level controller shares: level start, the victory burst and the panel step that ends
-// a level. Each controller calls them with its own values and keeps its own fields and step names.
+// The skeleton every level controller shares: level start, the play-time counter, the first outcome,
+// the victory burst and the panel step that ends a level. A controller derives from LevelController,
+// calls these at its own moments and keeps its own fields and step names.
 #include <string>
 
 #include "engine/core/math.h"
+#include "engine/scene/component.h"
 
 namespace dw {
 
@@ -18,6 +20,8 @@ struct LevelNames {
   int levelInTrack;  // 1..6
   std::string progression() const;
   const char* playtime() const;
+  /// The level number: 1..6 in the K9 track, 7..12 in the Service track.
+  int levelNumber() const { return track == Track::K9 ? levelInTrack : 6 + levelInTrack; }
 };
 
 namespace lifecycle {
@@ -51,6 +55,37 @@ class LevelOutcome {
 
  private:
   bool decided_ = false;
+};
+
+/// Base of every level controller: the play-time counter (`startCount`, `countTime`) and the steps of
+/// the level lifecycle, for the level's own rules to call.
+class LevelController : public Component {
+ public:
+  /// Play time is being counted.
+  bool startCount = false;
+  /// Play time in seconds.
+  float countTime = 0;
+
+  const LevelNames& names() const { return names_; }
+
+ protected:
+  explicit LevelController(LevelNames names) : names_(names) {}
+
+  /// Level start: writes the track key, hides the home panel and shows the set panel, sends the start
+  /// event and resets the counter.
+  void beginLevel();
+  /// The first thing of every frame: counts the frame time while `startCount`.
+  void countPlayTime();
+  /// True for the first victory or defeat of the attempt only; later reports are to be ignored.
+  bool decideOutcome() { return outcome_.decide(); }
+  bool outcomeDecided() const { return outcome_.decided(); }
+  /// The panel step, done once: a second call changes nothing and returns false.
+  bool showResult(bool victory, GameObject* levelPanel);
+
+ private:
+  LevelNames names_;
+  LevelOutcome outcome_;
+  bool resultShown_ = false;
 };
 
 }  // namespace dw

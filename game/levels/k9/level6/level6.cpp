@@ -4,20 +4,16 @@
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/scene/game_object.h"
-#include "engine/scene/runtime.h"
 #include "engine/tween/tweens.h"
 #include "game/core/progress.h"
 #include "game/input/circle_drag6.h"
 #include "game/levels/k9/level6/level_six_ui.h"
 #include "game/props/auto_rotate.h"
+#include "game/util/frame.h"
 
 namespace dw {
 
 namespace {
-const LevelNames kNames{Track::K9, 6};
-
-Tweens& tweens() { return Tweens::current(); }
-
 void setActive(const Ref<GameObject>& object, bool active) {
   if (GameObject* o = object.get()) o->setActive(active);
 }
@@ -51,10 +47,7 @@ void Level6::setDrag(bool on) {
 void Level6::start() {
   levelUI->GameStartAction.add(this, &Level6::GameStartMethod);
   levelUI->biteAction.add(this, &Level6::BiteMethod);
-  lifecycle::writeTrackKey(Track::K9, 6);
-  lifecycle::begin(kNames);
-  countTime = 0;
-  startCount = false;
+  beginLevel();
 }
 
 void Level6::onDestroy() {
@@ -155,12 +148,12 @@ void Level6::HandSlide() {
 void Level6::Delay(const std::string& methodName, float time) { invoke(methodName, time); }
 
 void Level6::update() {
-  const Input& input = Runtime::current().get<Input>();
-  const float dt = Runtime::current().time().deltaTime;
+  const Input& input = dw::input();
+  const float dt = frameTime();
   const bool dragging = circleDrag && circleDrag->isDrag;
 
   // 1. Counter.
-  if (startCount) countTime += dt;
+  countPlayTime();
 
   // 2. A press anywhere, UI included, is a bite attempt once play has started.
   if (input.pointerPressed() && isGameStart) BiteMethod();
@@ -235,14 +228,8 @@ void Level6::update() {
   }
 }
 
-void Level6::panelStep(bool victory) {
-  if (!outcome_.decide()) return;
-  GameObject* panel = levelUI ? levelUI->levelSixPanel.get() : nullptr;
-  lifecycle::panelStep(kNames, startCount, countTime, victory, panel);
-}
-
 void Level6::GameLose() {
-  panelStep(false);
+  showResult(false, levelUI->panel.get());
   if (Animator* dog = playerAnimator.get()) {
     dog->setBool("isLeft", false);
     dog->setBool("isRight", false);
@@ -250,9 +237,7 @@ void Level6::GameLose() {
 }
 
 void Level6::GameVictoryPanelAppear() {
-  if (outcome_.decided()) return;
-  panelStep(true);
-  progress().setInt(keys::K9Complete, 1);
+  if (showResult(true, levelUI->panel.get())) progress().setInt(keys::K9Complete, 1);
 }
 
 }  // namespace dw

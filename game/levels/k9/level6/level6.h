@@ -6,7 +6,6 @@
 
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
-#include "engine/scene/component.h"
 #include "game/core/level_lifecycle.h"
 
 namespace dw {
@@ -16,8 +15,10 @@ class AutoRotate;
 class CircleDrag6;
 class LevelSixUI;
 
-class Level6 : public Component {
+class Level6 : public LevelController {
  public:
+  Level6() : LevelController({Track::K9, 6}) {}
+
   /// Bar growth per frame of sideways drag, and the bar scale that wins.
   static constexpr float kGrowPerFrame = 0.0055f;
   static constexpr float kFullBar = 1.18f;
@@ -53,8 +54,6 @@ class Level6 : public Component {
   /// The dragger on the circle.
   Ref<CircleDrag6> circleDrag;
   bool isStartDrag = false;
-  bool startCount = false;
-  float countTime = 0;
 
   void start() override;
   void update() override;
@@ -88,11 +87,9 @@ class Level6 : public Component {
   Animator* maleAnimator() const;
   Vec2 circlePosition() const;
   void setDrag(bool on);
-  void panelStep(bool victory);
 
   Bite bite_ = Bite::Undecided;
   Ref<AutoRotate> missedNeedle_;
-  LevelOutcome outcome_;
 };
 
 }  // namespace dw

@@ -1,16 +1,12 @@
 #pragma once
 // LevelSixUI: the on-screen part of the bite-and-shake level: the gauge, the bite button, the shake
 // circle with its bar, the hints and the tap-to-start button.
-#include "engine/core/action.h"
-#include "engine/core/ref.h"
-#include "engine/scene/component.h"
-#include "engine/ui/button.h"
+#include "game/levels/level_ui.h"
 
 namespace dw {
 
-class LevelSixUI : public Component {
+class LevelSixUI : public LevelUI {
  public:
-  Ref<Button> stapToStartBtn;
   /// Slides in at the start and out after the first bite attempt.
   Ref<Button> biteBtn;
   /// Backdrop of the shake phase: the circle's track.
@@ -29,16 +25,11 @@ class LevelSixUI : public Component {
   Ref<GameObject> shake;
   /// Hand hint of the shake phase.
   Ref<GameObject> handClick;
-  /// Root of the level's panel.
-  Ref<GameObject> levelSixPanel;
-  /// Fired when the start button is tapped.
-  Action<> GameStartAction;
   /// Fired at every click of the bite button.
   Action<> biteAction;
 
+  /// Hides the gauge and the bite prompt until play starts.
   void start() override;
-  /// The start button's click: hides the button, then fires GameStartAction.
-  void StartClick();
   /// The bite button's click.
   void BiteClick() { biteAction.invoke(); }
 };

@@ -18,7 +18,7 @@ void registerK9Level6Types(TypeRegistry& registry) {
       .field("bgWhite", &SixthPanelBase::bgWhite)
       .method("StartClick", &SixthPanelBase::StartClick);
   registry.add<LevelSixUI>("LevelSixUI")
-      .field("stapToStartBtn", &LevelSixUI::stapToStartBtn)
+      .field<Ref<Button>>("stapToStartBtn", &LevelSixUI::tapToStartBtn)
       .field("biteBtn", &LevelSixUI::biteBtn)
       .field("bgWhite", &LevelSixUI::bgWhite)
       .field("bgGreenAdd", &LevelSixUI::bgGreenAdd)
@@ -29,7 +29,7 @@ void registerK9Level6Types(TypeRegistry& registry) {
       .field("tapToAttack", &LevelSixUI::tapToAttack)
       .field("shake", &LevelSixUI::shake)
       .field("handClick", &LevelSixUI::handClick)
-      .field("levelSixPanel", &LevelSixUI::levelSixPanel)
+      .field<Ref<GameObject>>("levelSixPanel", &LevelSixUI::panel)
       .method("StartClick", &LevelSixUI::StartClick)
       .method("BiteClick", &LevelSixUI::BiteClick);
   registry.add<Level6>("Level6")
@@ -49,8 +49,8 @@ void registerK9Level6Types(TypeRegistry& registry) {
       .field("isLeisure", &Level6::isLeisure)
       .field("circleDrag", &Level6::circleDrag)
       .field("isStartDrag", &Level6::isStartDrag)
-      .field("startCount", &Level6::startCount)
-      .field("countTime", &Level6::countTime)
+      .field<bool>("startCount", &Level6::startCount)
+      .field<float>("countTime", &Level6::countTime)
       .method("GameStartMethod", &Level6::GameStartMethod)
       .method("BiteMethod", &Level6::BiteMethod)
       .method("BiteBtnAppear", &Level6::BiteBtnAppear)

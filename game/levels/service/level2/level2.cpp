@@ -5,15 +5,13 @@
 #include "engine/anim/animator.h"
 #include "engine/input/input.h"
 #include "engine/scene/game_object.h"
-#include "engine/scene/runtime.h"
 #include "game/levels/service/level2/dog_c.h"
 #include "game/levels/service/level2/level_two_ui.h"
+#include "game/util/frame.h"
 
 namespace dw {
 
 namespace {
-const LevelNames kNames{Track::Service, 2};
-
 Animator* animatorOf(const Ref<GameObject>& object) {
   GameObject* o = object.get();
   return o ? o->getComponent<Animator>() : nullptr;
@@ -27,10 +25,7 @@ void Level2::start() {
   showHints(true);
   if (Animator* spikes = JianCi.get()) spikes->setEnabled(false);
   invoke("JianCiAnimatorPlay", kSpikesDelay);
-  lifecycle::writeTrackKey(Track::Service, kLevelNumber);
-  lifecycle::begin(kNames);
-  countTime = 0;
-  startCount = false;
+  beginLevel();
 }
 
 void Level2::onDestroy() {
@@ -52,10 +47,9 @@ void Level2::JianCiAnimatorPlay() {
 }
 
 void Level2::update() {
-  Runtime& rt = Runtime::current();
-  const float dt = rt.time().deltaTime;
-  const Input& input = rt.get<Input>();
-  if (startCount) countTime += dt;
+  countPlayTime();
+  const float dt = frameTime();
+  const Input& input = dw::input();
 
   // The first press anywhere, on the start button or not, starts the run and the counter.
   if (input.pointerPressed()) {
@@ -90,13 +84,13 @@ void Level2::GameStartMethod() {
 
 void Level2::GameOverMethod() {
   // A fixture that is both an obstacle and the end reports twice: the first outcome stands.
-  if (!outcome_.decide()) return;
+  if (!decideOutcome()) return;
   isLose = true;
   invoke("GameOverPanelAppear", kLosePanelDelay);
 }
 
 void Level2::GameVictoryMethod() {
-  if (!outcome_.decide()) return;
+  if (!decideOutcome()) return;
   isVictory = true;
   isLose = true;
   if (Animator* a = animatorOf(player)) {
@@ -107,12 +101,8 @@ void Level2::GameVictoryMethod() {
   invoke("GameVictoryPanelAppear", kVictoryPanelDelay);
 }
 
-void Level2::GameOverPanelAppear() {
-  lifecycle::panelStep(kNames, startCount, countTime, false, levelUI->levelTwoPanel.get());
-}
+void Level2::GameOverPanelAppear() { showResult(false, levelUI->panel.get()); }
 
-void Level2::GameVictoryPanelAppear() {
-  lifecycle::panelStep(kNames, startCount, countTime, true, levelUI->levelTwoPanel.get());
-}
+void Level2::GameVictoryPanelAppear() { showResult(true, levelUI->panel.get()); }
 
 }  // namespace dw

@@ -3,7 +3,6 @@
 // sliding left or right steers it past the obstacles to the arch "end".
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
-#include "engine/scene/component.h"
 #include "game/core/level_lifecycle.h"
 
 namespace dw {
@@ -12,10 +11,10 @@ class Animator;
 class DogC;
 class LevelTwoUI;
 
-class Level2 : public Component {
+class Level2 : public LevelController {
  public:
-  /// This level's number.
-  static constexpr int kLevelNumber = 8;
+  Level2() : LevelController({Track::Service, 2}) {}
+
   /// Forward speed of the running dog, units per second.
   static constexpr float kRunSpeed = 3.25f;
   /// Sideways drift per pixel of the finger's distance from its press point, every frame.
@@ -42,8 +41,6 @@ class Level2 : public Component {
   Vec2 endPos{0};
   /// The spikes' animation controller.
   Ref<Animator> JianCi;
-  bool startCount = false;
-  float countTime = 0;
 
   void start() override;
   void update() override;
@@ -60,8 +57,6 @@ class Level2 : public Component {
 
  private:
   void showHints(bool visible);
-
-  LevelOutcome outcome_;
 };
 
 }  // namespace dw

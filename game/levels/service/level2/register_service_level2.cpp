@@ -10,11 +10,11 @@ namespace dw {
 
 void registerServiceLevel2Types(TypeRegistry& registry) {
   registry.add<LevelTwoUI>("LevelTwoUI")
-      .field("levelTwoPanel", &LevelTwoUI::levelTwoPanel)
-      .field("tapToStartBtn", &LevelTwoUI::tapToStartBtn)
+      .field<Ref<GameObject>>("levelTwoPanel", &LevelTwoUI::panel)
+      .field<Ref<Button>>("tapToStartBtn", &LevelTwoUI::tapToStartBtn)
       .field("slide", &LevelTwoUI::slide)
       .field("swipe", &LevelTwoUI::swipe)
-      .method("TapToStartClick", &LevelTwoUI::TapToStartClick);
+      .method("TapToStartClick", &LevelTwoUI::StartClick);
   registry.add<DogC>("DogC")
       .field("animator", &DogC::animator)
       .field("smokeParticle", &DogC::smokeParticle);
@@ -28,8 +28,8 @@ void registerServiceLevel2Types(TypeRegistry& registry) {
       .field("startPos", &Level2::startPos)
       .field("endPos", &Level2::endPos)
       .field("JianCi", &Level2::JianCi)
-      .field("startCount", &Level2::startCount)
-      .field("countTime", &Level2::countTime)
+      .field<bool>("startCount", &Level2::startCount)
+      .field<float>("countTime", &Level2::countTime)
       .method("GameStartMethod", &Level2::GameStartMethod)
       .method("GameOverMethod", &Level2::GameOverMethod)
       .method("GameVictoryMethod", &Level2::GameVictoryMethod)

@@ -2,18 +2,12 @@
 
 #include "engine/anim/animator.h"
 #include "engine/scene/game_object.h"
-#include "engine/scene/runtime.h"
-#include "game/core/level_lifecycle.h"
-#include "game/core/progress.h"
 #include "game/levels/service/level4/dog_ten_c.h"
 #include "game/levels/service/level4/level_ten_ui.h"
 
 namespace dw {
 
 namespace {
-const LevelNames kNames{Track::Service, 4};
-constexpr int kLevelNumber = 10;
-
 void setActive(const Ref<GameObject>& o, bool active) {
   if (GameObject* g = o.get()) g->setActive(active);
 }
@@ -27,10 +21,7 @@ void Level10::start() {
   dogC->GameVictoryAction.add(this, &Level10::GameVictoryMethod);
   // The dog reads no swipes before the start tap.
   dogC->setEnabled(false);
-  lifecycle::writeTrackKey(Track::Service, kLevelNumber);
-  lifecycle::begin(kNames);
-  countTime = 0;
-  startCount = false;
+  beginLevel();
 }
 
 void Level10::onDestroy() {
@@ -43,9 +34,7 @@ void Level10::onDestroy() {
   }
 }
 
-void Level10::update() {
-  if (startCount) countTime += Runtime::current().time().deltaTime;
-}
+void Level10::update() { countPlayTime(); }
 
 void Level10::GameStartMethod() {
   isGameStart = true;
@@ -85,9 +74,7 @@ void Level10::GameVictoryMethod() {
   invoke("VictoryPanelAppear", kVictoryPanelDelay);
 }
 
-void Level10::VictoryPanelAppear() {
-  lifecycle::panelStep(kNames, startCount, countTime, true, levelUI->levelTenPanel.get());
-}
+void Level10::VictoryPanelAppear() { showResult(true, levelUI->panel.get()); }
 
 void Level10::Delay(const std::string& methodName, float time) { invoke(methodName, time); }
 

@@ -5,15 +5,17 @@
 #include <string>
 
 #include "engine/core/ref.h"
-#include "engine/scene/component.h"
+#include "game/core/level_lifecycle.h"
 
 namespace dw {
 
 class DogTenC;
 class LevelTenUI;
 
-class Level10 : public Component {
+class Level10 : public LevelController {
  public:
+  Level10() : LevelController({Track::Service, 4}) {}
+
   /// Distance of the victory burst in front of the camera, and the delay before the winner panel.
   static constexpr float kBlastDistance = 4.0f;
   static constexpr float kVictoryPanelDelay = 1.0f;
@@ -22,8 +24,6 @@ class Level10 : public Component {
   Ref<DogTenC> dogC;
   /// Set when play starts; nothing else reads it.
   bool isGameStart = false;
-  bool startCount = false;
-  float countTime = 0;
 
   void start() override;
   void update() override;

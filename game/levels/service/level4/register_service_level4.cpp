@@ -10,8 +10,8 @@ namespace dw {
 
 void registerServiceLevel4Types(TypeRegistry& registry) {
   registry.add<LevelTenUI>("LevelTenUI")
-      .field("levelTenPanel", &LevelTenUI::levelTenPanel)
-      .field("tapToStartBtn", &LevelTenUI::tapToStartBtn)
+      .field<Ref<GameObject>>("levelTenPanel", &LevelTenUI::panel)
+      .field<Ref<Button>>("tapToStartBtn", &LevelTenUI::tapToStartBtn)
       .field("slideDown", &LevelTenUI::slideDown)
       .field("slideUp", &LevelTenUI::slideUp)
       .field("slideLeft", &LevelTenUI::slideLeft)
@@ -20,7 +20,7 @@ void registerServiceLevel4Types(TypeRegistry& registry) {
       .field("jump", &LevelTenUI::jump)
       .field("left", &LevelTenUI::left)
       .field("right", &LevelTenUI::right)
-      .method("TapToStartClick", &LevelTenUI::TapToStartClick);
+      .method("TapToStartClick", &LevelTenUI::StartClick);
   registry.add<DogTenC>("DogTenC")
       .field("startPos", &DogTenC::startPos)
       .field("endPos", &DogTenC::endPos)
@@ -49,8 +49,8 @@ void registerServiceLevel4Types(TypeRegistry& registry) {
       .field("levelUI", &Level10::levelUI)
       .field("dogC", &Level10::dogC)
       .field("isGameStart", &Level10::isGameStart)
-      .field("startCount", &Level10::startCount)
-      .field("countTime", &Level10::countTime)
+      .field<bool>("startCount", &Level10::startCount)
+      .field<float>("countTime", &Level10::countTime)
       .method("GameStartMethod", &Level10::GameStartMethod)
       .method("SlideUpMethod", &Level10::SlideUpMethod)
       .method("SlideLeftMethod", &Level10::SlideLeftMethod)

@@ -4,23 +4,18 @@
 #include "engine/input/input.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/scene/game_object.h"
-#include "engine/scene/runtime.h"
 #include "engine/tween/tweens.h"
-#include "game/core/progress.h"
 #include "game/levels/service/level5/dog_eleven_c.h"
 #include "game/levels/service/level5/level_eleven_ui.h"
 #include "game/props/auto_rotate.h"
+#include "game/util/frame.h"
 
 namespace dw {
 
 namespace {
-const LevelNames kNames{Track::Service, 5};
-constexpr int kLevelNumber = 11;
-
 void setActive(const Ref<GameObject>& o, bool active) {
   if (GameObject* g = o.get()) g->setActive(active);
 }
-Tweens& tweens() { return Tweens::current(); }
 }  // namespace
 
 void Level11::setBool(const char* name, bool value) {
@@ -39,10 +34,7 @@ void Level11::start() {
   levelUI->DogGoAction.add(this, &Level11::DogGoMethod);
   dogC->GameVictoryAction.add(this, &Level11::GameVictoryMethod);
   animator.reset(player->getComponent<Animator>());
-  lifecycle::writeTrackKey(Track::Service, kLevelNumber);
-  lifecycle::begin(kNames);
-  countTime = 0;
-  startCount = false;
+  beginLevel();
 }
 
 void Level11::onDestroy() {
@@ -61,10 +53,10 @@ void Level11::GameStartMethod() {
 }
 
 void Level11::update() {
-  if (startCount) countTime += Runtime::current().time().deltaTime;
+  countPlayTime();
   if (!isGameStart) return;
   // Presses anywhere count, on the climb button too.
-  if (Runtime::current().get<Input>().pointerPressed() && isCanClick) DogGoMethod();
+  if (input().pointerPressed() && isCanClick) DogGoMethod();
   if (count == kClimbs) {
     isCanClick = false;
     count = kClimbs + 1;
@@ -92,7 +84,7 @@ void Level11::DogGoMethod() {
   }
   // A fall decides the attempt: the victory trigger can no longer win it.
   isCanClick = false;
-  if (!outcome_.decide()) return;
+  if (!decideOutcome()) return;
   setBool("Climb", false);
   setBool("Death", true);
   setRadius(kFallRadius);
@@ -133,18 +125,14 @@ void Level11::DogMoveForward() {
 }
 
 void Level11::GameVictoryMethod() {
-  if (!outcome_.decide()) return;
+  if (!decideOutcome()) return;
   setActive(levelUI->tapToClimb, false);
   invoke("GameVictoryPanelAppear", kVictoryPanelDelay);
 }
 
-void Level11::GameVictoryPanelAppear() {
-  lifecycle::panelStep(kNames, startCount, countTime, true, levelUI->levelElevenPanel.get());
-}
+void Level11::GameVictoryPanelAppear() { showResult(true, levelUI->panel.get()); }
 
-void Level11::GameLoseMethod() {
-  lifecycle::panelStep(kNames, startCount, countTime, false, levelUI->levelElevenPanel.get());
-}
+void Level11::GameLoseMethod() { showResult(false, levelUI->panel.get()); }
 
 void Level11::DogGoBtnAppear() { setActive(levelUI->tapToClimb, true); }
 void Level11::DogGoDisapear() { setActive(levelUI->tapToClimb, false); }

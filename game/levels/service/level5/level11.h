@@ -5,7 +5,6 @@
 #include <string>
 
 #include "engine/core/ref.h"
-#include "engine/scene/component.h"
 #include "game/core/level_lifecycle.h"
 
 namespace dw {
@@ -14,8 +13,10 @@ class Animator;
 class DogElevenC;
 class LevelElevenUI;
 
-class Level11 : public Component {
+class Level11 : public LevelController {
  public:
+  Level11() : LevelController({Track::Service, 5}) {}
+
   /// Climbs before the final hop.
   static constexpr int kClimbs = 3;
   /// Seconds from a good press to the climb tween, to the end of the climb, and to the next press.
@@ -54,8 +55,6 @@ class Level11 : public Component {
   bool isCanClick = true;
   /// Climbs completed; 4 once the final hop has begun.
   int count = 0;
-  bool startCount = false;
-  float countTime = 0;
 
   void start() override;
   void update() override;
@@ -83,8 +82,6 @@ class Level11 : public Component {
  private:
   void setBool(const char* name, bool value);
   void setRadius(float radius);
-
-  LevelOutcome outcome_;
 };
 
 }  // namespace dw

@@ -5,16 +5,12 @@
 namespace dw {
 
 void LevelElevenUI::start() {
-  if (Button* b = tapToStartBtn.get()) b->clicked.add(this, &LevelElevenUI::TapToStartClick);
+  LevelUI::start();
   if (Button* b = goBtn.get()) b->clicked.add(this, &LevelElevenUI::GoClick);
 }
 
-void LevelElevenUI::TapToStartClick() {
-  if (Button* b = tapToStartBtn.get()) b->gameObject().setActive(false);
+void LevelElevenUI::onTapToStart() {
   if (Button* b = goBtn.get()) b->gameObject().setActive(true);
-  GameStartAction.invoke();
 }
-
-void LevelElevenUI::GoClick() { DogGoAction.invoke(); }
 
 }  // namespace dw

@@ -9,12 +9,12 @@ namespace dw {
 
 void registerServiceLevel5Types(TypeRegistry& registry) {
   registry.add<LevelElevenUI>("LevelElevenUI")
-      .field("levelElevenPanel", &LevelElevenUI::levelElevenPanel)
-      .field("tapToStartBtn", &LevelElevenUI::tapToStartBtn)
+      .field<Ref<GameObject>>("levelElevenPanel", &LevelElevenUI::panel)
+      .field<Ref<Button>>("tapToStartBtn", &LevelElevenUI::tapToStartBtn)
       .field("goBtn", &LevelElevenUI::goBtn)
       .field("bk", &LevelElevenUI::bk)
       .field("tapToClimb", &LevelElevenUI::tapToClimb)
-      .method("TapToStartClick", &LevelElevenUI::TapToStartClick)
+      .method("TapToStartClick", &LevelElevenUI::StartClick)
       .method("GoClick", &LevelElevenUI::GoClick);
   registry.add<DogElevenC>("DogElevenC");
   registry.add<Level11>("Level11")
@@ -25,8 +25,8 @@ void registerServiceLevel5Types(TypeRegistry& registry) {
       .field("dogC", &Level11::dogC)
       .field("isCanClick", &Level11::isCanClick)
       .field("count", &Level11::count)
-      .field("startCount", &Level11::startCount)
-      .field("countTime", &Level11::countTime)
+      .field<bool>("startCount", &Level11::startCount)
+      .field<float>("countTime", &Level11::countTime)
       .method("GameStartMethod", &Level11::GameStartMethod)
       .method("DogGoMethod", &Level11::DogGoMethod)
       .method("GameVictoryMethod", &Level11::GameVictoryMethod)

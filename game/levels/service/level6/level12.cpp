@@ -2,18 +2,14 @@
 
 #include "engine/anim/animator.h"
 #include "engine/scene/game_object.h"
-#include "engine/scene/runtime.h"
 #include "game/core/progress.h"
-#include "game/core/ui_manager.h"
 #include "game/input/circle_drag.h"
 #include "game/levels/service/level6/level_twelve_ui.h"
+#include "game/util/frame.h"
 
 namespace dw {
 
 namespace {
-const LevelNames kNames{Track::Service, 6};
-constexpr int kLevelNumber = 12;
-
 void setActive(const Ref<GameObject>& o, bool active) {
   if (GameObject* g = o.get()) g->setActive(active);
 }
@@ -28,10 +24,7 @@ Animator* Level12::maleAnimator() const { return animatorOf(male); }
 
 void Level12::start() {
   levelUI->GameStartAction.add(this, &Level12::GameStartMethod);
-  lifecycle::writeTrackKey(Track::Service, kLevelNumber);
-  lifecycle::begin(kNames);
-  countTime = 0;
-  startCount = false;
+  beginLevel();
 }
 
 void Level12::onDestroy() {
@@ -57,8 +50,8 @@ void Level12::CircleUIAppear() {
 }
 
 void Level12::update() {
-  const float dt = Runtime::current().time().deltaTime;
-  if (startCount) countTime += dt;
+  countPlayTime();
+  const float dt = frameTime();
   Animator* dog = dogAnimator();
   const CircleDrag* drag = circleDrag.get();
   const bool pulling = drag && drag->isDrag;
@@ -70,7 +63,7 @@ void Level12::update() {
       // frame step below cleared it.
       dog->setBool("Stretch", true);
     }
-    if (startTime >= kPullSeconds && !isVictory && outcome_.decide()) {
+    if (startTime >= kPullSeconds && !isVictory && decideOutcome()) {
       setActive(levelUI->circle, false);
       if (dog) dog->speed = 0;
       isVictory = true;
@@ -89,15 +82,8 @@ void Level12::update() {
 }
 
 void Level12::VictoryMethod() {
-  startCount = false;
-  analytics().designEvent(kNames.playtime(), countTime);
-  UIManager* ui = UIManager::Instance();
-  setActive(ui->setPanel, false);
   setActive(levelUI->circle, false);
-  setActive(levelUI->levelTwelvePanel, false);
-  setActive(ui->winnerPanel, true);
-  analytics().progressionComplete(kNames.progression());
-  progress().setInt(keys::ServiceComplete, 1);
+  if (showResult(true, levelUI->panel.get())) progress().setInt(keys::ServiceComplete, 1);
 }
 
 void Level12::Delay(const std::string& methodName, float time) { invoke(methodName, time); }
@@ -118,12 +104,12 @@ void Level12::Stroke() {
   if (stretchHandTime > kStrokeAfter) {
     // Once: the stroke is a second way to the win, so it takes the first outcome too.
     isStretchHand = false;
-    if (!outcome_.decide()) return;
+    if (!decideOutcome()) return;
     if (Animator* a = dogAnimator()) a->setBool("Stroke", true);
     if (Animator* a = maleAnimator()) a->setBool("Stroke", true);
     invoke("VictoryMethod", kVictoryDelay);
   } else {
-    stretchHandTime += Runtime::current().time().deltaTime;
+    stretchHandTime += frameTime();
   }
 }
 

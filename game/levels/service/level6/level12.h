@@ -5,7 +5,6 @@
 #include <string>
 
 #include "engine/core/ref.h"
-#include "engine/scene/component.h"
 #include "game/core/level_lifecycle.h"
 
 namespace dw {
@@ -14,8 +13,10 @@ class Animator;
 class CircleDrag;
 class LevelTwelveUI;
 
-class Level12 : public Component {
+class Level12 : public LevelController {
  public:
+  Level12() : LevelController({Track::Service, 6}) {}
+
   /// Seconds of pulling in all that win (reached or passed).
   static constexpr float kPullSeconds = 1.0f;
   /// Seconds from the start tap to the man's hand and to the circle.
@@ -38,8 +39,6 @@ class Level12 : public Component {
   Ref<CircleDrag> circleDrag;
   /// Total time the circle has been pulled up; never reset.
   float startTime = 0;
-  bool startCount = false;
-  float countTime = 0;
   /// The stroke sequence that nothing starts: the stretch is held, and for how long.
   bool isStretchHand = false;
   float stretchHandTime = 0;
@@ -66,8 +65,6 @@ class Level12 : public Component {
  private:
   Animator* dogAnimator() const;
   Animator* maleAnimator() const;
-
-  LevelOutcome outcome_;
 };
 
 }  // namespace dw

@@ -8,10 +8,10 @@ namespace dw {
 
 void registerServiceLevel6Types(TypeRegistry& registry) {
   registry.add<LevelTwelveUI>("LevelTwelveUI")
-      .field("levelTwelvePanel", &LevelTwelveUI::levelTwelvePanel)
-      .field("tapToStartBtn", &LevelTwelveUI::tapToStartBtn)
+      .field<Ref<GameObject>>("levelTwelvePanel", &LevelTwelveUI::panel)
+      .field<Ref<Button>>("tapToStartBtn", &LevelTwelveUI::tapToStartBtn)
       .field("circle", &LevelTwelveUI::circle)
-      .method("TapToStartClick", &LevelTwelveUI::TapToStartClick);
+      .method("TapToStartClick", &LevelTwelveUI::StartClick);
   registry.add<Level12>("Level12")
       .field("levelUI", &Level12::levelUI)
       .field("isGameStart", &Level12::isGameStart)
@@ -20,8 +20,8 @@ void registerServiceLevel6Types(TypeRegistry& registry) {
       .field("isVictory", &Level12::isVictory)
       .field("circleDrag", &Level12::circleDrag)
       .field("startTime", &Level12::startTime)
-      .field("startCount", &Level12::startCount)
-      .field("countTime", &Level12::countTime)
+      .field<bool>("startCount", &Level12::startCount)
+      .field<float>("countTime", &Level12::countTime)
       .field("isStretchHand", &Level12::isStretchHand)
       .field("stretchHandTime", &Level12::stretchHandTime)
       .method("GameStartMethod", &Level12::GameStartMethod)
