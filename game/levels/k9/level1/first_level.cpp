@@ -2,27 +2,22 @@
 
 #include "engine/anim/animator.h"
 #include "engine/input/input.h"
-#include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
 #include "engine/render/outline.h"
 #include "engine/render/particle_system.h"
 #include "engine/scene/game_object.h"
-#include "engine/scene/runtime.h"
 #include "engine/tween/tweens.h"
 #include "game/core/level_manager.h"
 #include "game/core/progress.h"
 #include "game/core/ui_manager.h"
 #include "game/levels/k9/level1/first_level_ui.h"
+#include "game/util/frame.h"
 
 namespace dw {
 
 namespace {
 const char* const kGirlName = "Girl_Normal0607 (1)";
 const char* const kMaleName = "Male_Drugs0607 (1)";
-const LevelNames kNames{Track::K9, 1};
-
-float frameTime() { return Runtime::current().time().deltaTime; }
-Tweens& tweens() { return Tweens::current(); }
 
 void playParticles(const Ref<GameObject>& object, bool play) {
   GameObject* o = object.get();
@@ -53,18 +48,15 @@ void FirstLevel::start() {
   startRotation = player->transform().localEulerAngles();
   levelUI->barkAction.add(this, &FirstLevel::BarkMethod);
   levelUI->dawdleAction.add(this, &FirstLevel::DawdleMethod);
-  levelUI->gameStartAction.add(this, &FirstLevel::GameStartMethod);
-  lifecycle::writeTrackKey(Track::K9, 1);
-  lifecycle::begin(kNames);
-  StartCount = false;
-  countTime = 0;
+  levelUI->GameStartAction.add(this, &FirstLevel::GameStartMethod);
+  beginLevel();
 }
 
 void FirstLevel::onDestroy() {
   if (FirstLevelUI* ui = levelUI.get()) {
     ui->barkAction.remove(this, &FirstLevel::BarkMethod);
     ui->dawdleAction.remove(this, &FirstLevel::DawdleMethod);
-    ui->gameStartAction.remove(this, &FirstLevel::GameStartMethod);
+    ui->GameStartAction.remove(this, &FirstLevel::GameStartMethod);
   }
 }
 
@@ -74,7 +66,7 @@ void FirstLevel::GameStartMethod() {
   LevelManager::Instance()->CurrentLevelNum = progress().getInt(keys::LevelNum);
   if (GameObject* hint = levelUI->chooseADog.get()) hint->setActive(true);
   invoke("ChooseADogDisAppear", 1.5f);
-  StartCount = true;
+  startCount = true;
 }
 
 void FirstLevel::ChooseADogDisAppear() {
@@ -126,15 +118,13 @@ void FirstLevel::arrivedForSniff() {
 void FirstLevel::update() {
   const float dt = frameTime();
   // 1. Counter.
-  if (StartCount) countTime += dt;
+  countPlayTime();
 
   // 2. Pointer ray, every frame.
-  const Input& input = Runtime::current().get<Input>();
-  hit = RaycastHit{};
-  if (auto* physics = Runtime::current().find<PhysicsWorld>()) physics->raycastFromScreen(input.pointerPosition(), hit);
+  hit = pointerHit();
 
   // 3. Selection.
-  if (input.pointerPressed() && isGameStart) {
+  if (input().pointerPressed() && isGameStart) {
     if (hit && hit.gameObject().name() == kGirlName && !isButtonClick) selectGirl();
     if (hit && hit.gameObject().name() == kMaleName && !isButtonClick) selectMale();
   }
@@ -334,7 +324,7 @@ void FirstLevel::DogBarkStop() {
   // play time and the fail event are sent and the set panel goes away like in every other defeat.
   playerAnimator->setBool("Bark", false);
   playParticles(barkHit, false);
-  panelStep(false);
+  showResult(false, levelUI->panel.get());
 }
 
 void FirstLevel::DawdleMethod() {
@@ -356,13 +346,7 @@ void FirstLevel::DawdleMethod() {
   }
 }
 
-void FirstLevel::panelStep(bool victory) {
-  if (!outcome_.decide()) return;
-  GameObject* panel = levelUI ? levelUI->LevelOnePanel.get() : nullptr;
-  lifecycle::panelStep(kNames, StartCount, countTime, victory, panel);
-}
-
-void FirstLevel::GameOverPanelAppear() { panelStep(false); }
-void FirstLevel::GameVictoryPanelAppear() { panelStep(true); }
+void FirstLevel::GameOverPanelAppear() { showResult(false, levelUI->panel.get()); }
+void FirstLevel::GameVictoryPanelAppear() { showResult(true, levelUI->panel.get()); }
 
 }  // namespace dw

@@ -6,7 +6,6 @@
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/physics/raycast_hit.h"
-#include "engine/scene/component.h"
 #include "game/core/level_lifecycle.h"
 
 namespace dw {
@@ -15,8 +14,10 @@ class Animator;
 class FirstLevelUI;
 class ParticleSystem;
 
-class FirstLevel : public Component {
+class FirstLevel : public LevelController {
  public:
+  FirstLevel() : LevelController({Track::K9, 1}) {}
+
   RaycastHit hit;
   Ref<GameObject> player;
   Ref<Animator> playerAnimator;
@@ -48,8 +49,6 @@ class FirstLevel : public Component {
   bool victoryWalk = false;
   bool isStartWalk = true;
   Ref<ParticleSystem> sparkParticle;
-  float countTime = 0;
-  bool StartCount = false;
 
   void start() override;
   void update() override;
@@ -85,11 +84,8 @@ class FirstLevel : public Component {
   void officerArrived();
   void cuffed();
   void leave();
-  void panelStep(bool victory);
   Animator* animatorOf(const Ref<GameObject>& object) const;
   void setHighlight(const Ref<GameObject>& object, bool on);
-
-  LevelOutcome outcome_;
 };
 
 }  // namespace dw

@@ -11,9 +11,9 @@ void registerK9Level1Types(TypeRegistry& registry) {
   registry.add<FirstLevelUI>("FirstLevelUI")
       .field("barkBtn", &FirstLevelUI::barkBtn)
       .field("dawdleBtn", &FirstLevelUI::dawdleBtn)
-      .field("stapToStartBtn", &FirstLevelUI::stapToStartBtn)
+      .field<Ref<Button>>("stapToStartBtn", &FirstLevelUI::tapToStartBtn)
       .field("chooseADog", &FirstLevelUI::chooseADog)
-      .field("LevelOnePanel", &FirstLevelUI::LevelOnePanel);
+      .field<Ref<GameObject>>("LevelOnePanel", &FirstLevelUI::panel);
   registry.add<FirstLevel>("FirstLevel")
       .field("player", &FirstLevel::player)
       .field("playerAnimator", &FirstLevel::playerAnimator)
@@ -45,8 +45,8 @@ void registerK9Level1Types(TypeRegistry& registry) {
       .field("victoryWalk", &FirstLevel::victoryWalk)
       .field("isStartWalk", &FirstLevel::isStartWalk)
       .field("sparkParticle", &FirstLevel::sparkParticle)
-      .field("countTime", &FirstLevel::countTime)
-      .field("StartCount", &FirstLevel::StartCount)
+      .field<float>("countTime", &FirstLevel::countTime)
+      .field<bool>("StartCount", &FirstLevel::startCount)
       .method("ChooseADogDisAppear", &FirstLevel::ChooseADogDisAppear)
       .method("BarkHitPlay", &FirstLevel::BarkHitPlay)
       .method("DogBarkStop", &FirstLevel::DogBarkStop)

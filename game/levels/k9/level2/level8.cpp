@@ -3,16 +3,14 @@
 #include "engine/anim/animator.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/game_object.h"
-#include "engine/scene/runtime.h"
 #include "game/levels/k9/level2/dog_eight_click.h"
 #include "game/levels/k9/level2/eight_dog_c.h"
 #include "game/levels/k9/level2/level_eight_ui.h"
+#include "game/util/frame.h"
 
 namespace dw {
 
 namespace {
-const LevelNames kNames{Track::K9, 2};
-
 Rigidbody* bodyOf(const Ref<GameObject>& object) {
   GameObject* o = object.get();
   return o ? o->getComponent<Rigidbody>() : nullptr;
@@ -25,10 +23,7 @@ void Level8::start() {
   dogC->victoryAction.add(this, &Level8::GameVictory);
   dogC->tapToJumpAction.add(this, &Level8::tapToJumpRepear);
   dogClick->isGameStart = false;
-  lifecycle::writeTrackKey(Track::K9, 2);
-  lifecycle::begin(kNames);
-  startCount = false;
-  countTime = 0;
+  beginLevel();
 }
 
 void Level8::onDestroy() {
@@ -56,7 +51,7 @@ void Level8::GameStart() {
 void Level8::JumpClick() { isJump = true; }
 
 void Level8::update() {
-  if (startCount) countTime += Runtime::current().time().deltaTime;
+  countPlayTime();
   if (!isGameStart || isLose || isVictory) return;
 
   if (!dogClick->isJump) {
@@ -71,7 +66,7 @@ void Level8::update() {
         setHint(false);
       }
     } else {
-      isStartJump += Runtime::current().time().deltaTime;
+      isStartJump += frameTime();
     }
   }
 }
@@ -80,7 +75,7 @@ void Level8::tapToJumpRepear() { setHint(true); }
 
 void Level8::GameOverMethod() {
   // The first outcome of an attempt wins: a dead dog touched again, or a won dog, reports nothing.
-  if (!outcome_.decide()) return;
+  if (!decideOutcome()) return;
   dogClick->isLose = true;
   isLose = true;
   invoke("GameOverPanelRepear", kPanelDelay);
@@ -88,19 +83,15 @@ void Level8::GameOverMethod() {
 }
 
 void Level8::GameVictory() {
-  if (!outcome_.decide()) return;
+  if (!decideOutcome()) return;
   dogClick->isVictory = true;
   isVictory = true;
   lifecycle::victoryBurst(kBurstDistance);
   invoke("GameVictoryPanelRepear", kPanelDelay);
 }
 
-void Level8::GameOverPanelRepear() {
-  lifecycle::panelStep(kNames, startCount, countTime, false, levelUI->levelEightPanel.get());
-}
+void Level8::GameOverPanelRepear() { showResult(false, levelUI->panel.get()); }
 
-void Level8::GameVictoryPanelRepear() {
-  lifecycle::panelStep(kNames, startCount, countTime, true, levelUI->levelEightPanel.get());
-}
+void Level8::GameVictoryPanelRepear() { showResult(true, levelUI->panel.get()); }
 
 }  // namespace dw

@@ -3,7 +3,6 @@
 // it jump; a "Barrier" loses the level and "end" wins it. The tap-to-jump hint shows at the start and
 // again over the marked stretches "First" and "Two".
 #include "engine/core/ref.h"
-#include "engine/scene/component.h"
 #include "game/core/level_lifecycle.h"
 
 namespace dw {
@@ -13,8 +12,10 @@ class DogEightClick;
 class EightDogC;
 class LevelEightUI;
 
-class Level8 : public Component {
+class Level8 : public LevelController {
  public:
+  Level8() : LevelController({Track::K9, 2}) {}
+
   /// Running speed along the level object's forward, units per second.
   static constexpr float kRunSpeed = 2.0f;
   /// The hint timer starts this long after tap-to-start ...
@@ -44,10 +45,6 @@ class Level8 : public Component {
   float isStartJump = 0;
   /// How many times the hint timer has expired.
   int count = 0;
-  /// Play time is being counted.
-  bool startCount = false;
-  /// Play time in seconds.
-  float countTime = 0;
 
   void start() override;
   void update() override;
@@ -66,8 +63,6 @@ class Level8 : public Component {
 
  private:
   void setHint(bool visible);
-
-  LevelOutcome outcome_;
 };
 
 }  // namespace dw

@@ -12,8 +12,8 @@ namespace dw {
 
 void registerK9Level2Types(TypeRegistry& registry) {
   registry.add<LevelEightUI>("LevelEightUI")
-      .field("levelEightPanel", &LevelEightUI::levelEightPanel)
-      .field("tapToStartBtn", &LevelEightUI::tapToStartBtn)
+      .field<Ref<GameObject>>("levelEightPanel", &LevelEightUI::panel)
+      .field<Ref<Button>>("tapToStartBtn", &LevelEightUI::tapToStartBtn)
       .field("tapToJump", &LevelEightUI::tapToJump)
       .method("StartClick", &LevelEightUI::StartClick);
   registry.add<DogEightClick>("DogEightClick")
@@ -37,8 +37,8 @@ void registerK9Level2Types(TypeRegistry& registry) {
       .field("isJump", &Level8::isJump)
       .field("isStartJump", &Level8::isStartJump)
       .field("count", &Level8::count)
-      .field("startCount", &Level8::startCount)
-      .field("countTime", &Level8::countTime)
+      .field<bool>("startCount", &Level8::startCount)
+      .field<float>("countTime", &Level8::countTime)
       .method("GameStart", &Level8::GameStart)
       .method("GameOverMethod", &Level8::GameOverMethod)
       .method("GameVictory", &Level8::GameVictory)

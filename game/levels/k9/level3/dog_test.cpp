@@ -3,18 +3,15 @@
 #include "engine/anim/animator.h"
 #include "engine/input/input.h"
 #include "engine/physics/capsule_collider.h"
-#include "engine/physics/physics_world.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/skinned_mesh_renderer.h"
 #include "engine/scene/game_object.h"
-#include "engine/scene/runtime.h"
 #include "engine/scene/scene.h"
 #include "engine/tween/tweens.h"
 #include "game/levels/k9/level3/level_three_ui.h"
+#include "game/util/frame.h"
 
 namespace dw {
-
-const LevelNames DogTest::kNames{Track::K9, 3};
 
 namespace {
 
@@ -26,9 +23,6 @@ struct Flight {
   float seconds;
 };
 const Flight kFlights[] = {{{3.93f, 3.15f, -6.21f}, 15.0f}, {{1.98f, 2.99f, -6.57f}, 15.0f}, {{2.0f, 2.0f, 0.0f}, 5.0f}};
-
-float frameTime() { return Runtime::current().time().deltaTime; }
-Tweens& tweens() { return Tweens::current(); }
 
 GameObject* objectOf(const Ref<Image>& image) { return image.get() ? &image->gameObject() : nullptr; }
 
@@ -90,15 +84,13 @@ void DogTest::onTriggerExit(Collider& other) {
 
 void DogTest::update() {
   // 1. Play time.
-  if (startCount) countTime += frameTime();
+  countPlayTime();
 
   // 2. Pointer ray.
-  const Input& input = Runtime::current().get<Input>();
-  hit = RaycastHit{};
-  if (auto* physics = Runtime::current().find<PhysicsWorld>()) physics->raycastFromScreen(input.pointerPosition(), hit);
+  hit = pointerHit();
 
   // 3. A tap on a wire that may be chosen.
-  if (input.pointerPressed() && isGameStart) {
+  if (input().pointerPressed() && isGameStart) {
     const bool canClick[] = {isCanClickRed, isCanClickYellow, isCanClickBlue};
     for (Wire wire : {Red, Yellow, Blue}) {
       if (!hit || hit.gameObject().name() != kWireNames[wire] || !canClick[wire]) continue;
@@ -265,13 +257,11 @@ void DogTest::loseStep(Wire wire) {
 }
 
 void DogTest::GameVictoryPanelAppear() {
-  if (!outcome_.decide()) return;
-  lifecycle::panelStep(kNames, startCount, countTime, true, levelThreeUI->levelThreePanel.get());
+  showResult(true, levelThreeUI->panel.get());
 }
 
 void DogTest::GameLosePanelAppear() {
-  if (!outcome_.decide()) return;
-  lifecycle::panelStep(kNames, startCount, countTime, false, levelThreeUI->levelThreePanel.get());
+  showResult(false, levelThreeUI->panel.get());
 }
 
 }  // namespace dw

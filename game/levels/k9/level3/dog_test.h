@@ -1,11 +1,11 @@
 #pragma once
 // DogTest: the bomb puzzle on the dog. A tapped wire sends the dog over to bite it through; the wires
 // must go blue, red, yellow. A wrong cut sets the bomb off and throws the dog; three right cuts win.
-// The dog also counts the play time and shows the result panels.
+// The dog also counts the play time and shows the result panels: the level's skeleton is shared with
+// Level3, which only starts the level.
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/physics/raycast_hit.h"
-#include "engine/scene/component.h"
 #include "game/core/level_lifecycle.h"
 
 namespace dw {
@@ -15,10 +15,10 @@ class LevelThreeUI;
 class ParticleSystem;
 class SkinnedMeshRenderer;
 
-class DogTest : public Component {
+class DogTest : public LevelController {
  public:
-  /// The level's analytics names.
-  static const LevelNames kNames;
+  DogTest() : LevelController({Track::K9, 3}) {}
+
   /// The wires in the order taps try them.
   enum Wire { Red, Yellow, Blue };
   /// Walk to a wire (and back), the wait before the snap piece vanishes, and the bite's length.
@@ -68,10 +68,6 @@ class DogTest : public Component {
   Ref<GameObject> bomb;
   /// The dog's figure; its shadow goes when the red or yellow wire blows up.
   Ref<SkinnedMeshRenderer> shepherb;
-  /// Play time is being counted.
-  bool startCount = false;
-  /// Play time in seconds.
-  float countTime = 0;
 
   void start() override;
   void update() override;
@@ -100,7 +96,6 @@ class DogTest : public Component {
   void setBool(const char* name, bool value);
 
   bool thrown_[3] = {false, false, false};
-  LevelOutcome outcome_;
 };
 
 }  // namespace dw

@@ -2,9 +2,9 @@
 
 #include "engine/scene/game_object.h"
 #include "engine/tween/tweens.h"
-#include "game/core/level_lifecycle.h"
 #include "game/levels/k9/level3/dog_test.h"
 #include "game/levels/k9/level3/level_three_ui.h"
+#include "game/util/frame.h"
 
 namespace dw {
 
@@ -12,12 +12,9 @@ void Level3::start() {
   levelUI->GameStartAction.add(this, &Level3::GameStartMethod);
   dogTest->setEnabled(false);
   dogTest->isGameStart = false;
-  lifecycle::writeTrackKey(Track::K9, 3);
-  lifecycle::begin(DogTest::kNames);
+  beginLevel();
   dogTest->startCount = false;
   dogTest->countTime = 0;
-  startCount = false;
-  countTime = 0;
 }
 
 void Level3::onDestroy() {
@@ -30,7 +27,7 @@ void Level3::GameStartMethod() {
   for (Image* tile : {levelUI->redBk.get(), levelUI->yellowBk.get(), levelUI->blueBk.get()}) {
     if (!tile) continue;
     tile->gameObject().setActive(true);
-    Tweens::current().scaleLocal(&tile->gameObject(), Vec3(kTileScale), kTileSeconds).setEase(Ease::OutQuad);
+    tweens().scaleLocal(&tile->gameObject(), Vec3(kTileScale), kTileSeconds).setEase(Ease::OutQuad);
   }
   dogTest->startCount = true;
   startCount = true;

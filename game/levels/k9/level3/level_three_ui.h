@@ -1,22 +1,12 @@
 #pragma once
 // LevelThreeUI: the bomb level's on-screen controls: tap-to-start and the three progress tiles with
 // their ticks.
-#include "engine/core/action.h"
-#include "engine/core/ref.h"
-#include "engine/scene/component.h"
-#include "engine/ui/button.h"
-#include "engine/ui/image.h"
+#include "game/levels/level_ui.h"
 
 namespace dw {
 
-class LevelThreeUI : public Component {
+class LevelThreeUI : public LevelUI {
  public:
-  /// Holds all of the level's on-screen controls.
-  Ref<GameObject> levelThreePanel;
-  /// Hidden and reported through GameStartAction when clicked.
-  Ref<Button> tapToStartBtn;
-  /// Fired when the player taps to start.
-  Action<> GameStartAction;
   /// The progress tiles.
   Ref<Image> redBk;
   Ref<Image> yellowBk;
@@ -25,10 +15,6 @@ class LevelThreeUI : public Component {
   Ref<GameObject> redDui;
   Ref<GameObject> yellowDui;
   Ref<GameObject> blueDui;
-
-  void start() override;
-  /// Click handler of the tap-to-start button.
-  void StartClick();
 };
 
 }  // namespace dw

@@ -11,8 +11,8 @@ namespace dw {
 
 void registerK9Level3Types(TypeRegistry& registry) {
   registry.add<LevelThreeUI>("LevelThreeUI")
-      .field("levelThreePanel", &LevelThreeUI::levelThreePanel)
-      .field("tapToStartBtn", &LevelThreeUI::tapToStartBtn)
+      .field<Ref<GameObject>>("levelThreePanel", &LevelThreeUI::panel)
+      .field<Ref<Button>>("tapToStartBtn", &LevelThreeUI::tapToStartBtn)
       .field("redBk", &LevelThreeUI::redBk)
       .field("yellowBk", &LevelThreeUI::yellowBk)
       .field("blueBk", &LevelThreeUI::blueBk)
@@ -50,8 +50,8 @@ void registerK9Level3Types(TypeRegistry& registry) {
       .field("explosionParticle", &DogTest::explosionParticle)
       .field("bomb", &DogTest::bomb)
       .field("shepherb", &DogTest::shepherb)
-      .field("startCount", &DogTest::startCount)
-      .field("countTime", &DogTest::countTime)
+      .field<bool>("startCount", &DogTest::startCount)
+      .field<float>("countTime", &DogTest::countTime)
       .method("RedSnapDisAppear", &DogTest::RedSnapDisAppear)
       .method("YellowSnapDisAppear", &DogTest::YellowSnapDisAppear)
       .method("BlueSnapDisAppear", &DogTest::BlueSnapDisAppear)
@@ -61,8 +61,8 @@ void registerK9Level3Types(TypeRegistry& registry) {
   registry.add<Level3>("Level3")
       .field("levelUI", &Level3::levelUI)
       .field("dogTest", &Level3::dogTest)
-      .field("startCount", &Level3::startCount)
-      .field("countTime", &Level3::countTime)
+      .field<bool>("startCount", &Level3::startCount)
+      .field<float>("countTime", &Level3::countTime)
       .method("GameStartMethod", &Level3::GameStartMethod);
 }
 

@@ -3,18 +3,17 @@
 #include "engine/anim/animator.h"
 #include "engine/input/input.h"
 #include "engine/physics/box_collider.h"
-#include "engine/physics/physics_world.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/runtime.h"
 #include "engine/tween/tweens.h"
 #include "game/core/progress.h"
 #include "game/core/ui_manager.h"
 #include "game/levels/k9/level4/level_four_ui.h"
+#include "game/util/frame.h"
 
 namespace dw {
 
 namespace {
-const LevelNames kNames{Track::K9, 4};
 const char* const kPipeOne = "ClickPipeLineOne";
 const char* const kPipeTwo = "ClickPipeLineTwo";
 const char* const kDog = "Dog_Police";
@@ -61,15 +60,12 @@ Animator* Level4::dogAnimator() const {
 }
 
 void Level4::start() {
-  levelUI->isClickAction.add(this, &Level4::isCanClick);
-  lifecycle::writeTrackKey(Track::K9, 4);
-  lifecycle::begin(kNames);
-  countTime = 0;
-  startCount = false;
+  levelUI->GameStartAction.add(this, &Level4::isCanClick);
+  beginLevel();
 }
 
 void Level4::onDestroy() {
-  if (LevelFourUI* ui = levelUI.get()) ui->isClickAction.remove(this, &Level4::isCanClick);
+  if (LevelFourUI* ui = levelUI.get()) ui->GameStartAction.remove(this, &Level4::isCanClick);
 }
 
 void Level4::isCanClick() {
@@ -82,24 +78,21 @@ bool Level4::sectionsOpenNow() const { return RouteOpen(yawOf(clickOne), yawOf(c
 void Level4::turnSection(GameObject& section) {
   isSelected = true;
   const float yaw = section.transform().localEulerAngles().y;
-  Tweens::current().rotateLocal(&section, Vec3(0, yaw + 90.0f, 0), kTurnSeconds).onComplete(*this, [this] {
+  tweens().rotateLocal(&section, Vec3(0, yaw + 90.0f, 0), kTurnSeconds).onComplete(*this, [this] {
     isSelected = false;
   });
 }
 
 void Level4::update() {
-  const float dt = Runtime::current().time().deltaTime;
   // 1. Counter.
-  if (startCount) countTime += dt;
+  countPlayTime();
 
   // 2. Pointer ray, every frame.
-  const Input& input = Runtime::current().get<Input>();
-  hit = RaycastHit{};
-  if (auto* physics = Runtime::current().find<PhysicsWorld>()) physics->raycastFromScreen(input.pointerPosition(), hit);
+  hit = pointerHit();
 
   // 3. Taps. A section that is found open no longer turns, even in the frame or two before the walk
   // starts, so the dog never walks through a section that is still turning.
-  if (input.pointerPressed() && isClick && hit) {
+  if (input().pointerPressed() && isClick && hit) {
     GameObject& target = hit.gameObject();
     const std::string& name = target.name();
     if (name == kPipeOne && !isSelected && !sectionsOpenNow()) {
@@ -125,7 +118,7 @@ void Level4::update() {
       shakeHeadTime = 0;
       if (Animator* a = dogAnimator()) a->setBool("ShakeHead", false);
     } else {
-      shakeHeadTime += dt;
+      shakeHeadTime += frameTime();
     }
   }
 }
@@ -183,9 +176,7 @@ void Level4::arrived() {
 void Level4::EffectPlay() { lifecycle::victoryBurst(2.0f); }
 
 void Level4::GameVictoryPanelAppear() {
-  if (!outcome_.decide()) return;
-  GameObject* panel = levelUI ? levelUI->levelFourPanel.get() : nullptr;
-  lifecycle::panelStep(kNames, startCount, countTime, true, panel);
+  showResult(true, levelUI->panel.get());
 }
 
 }  // namespace dw

@@ -3,7 +3,6 @@
 // open the police dog walks the route through them on its own and is happy. The level cannot be lost.
 #include "engine/core/ref.h"
 #include "engine/physics/raycast_hit.h"
-#include "engine/scene/component.h"
 #include "game/core/level_lifecycle.h"
 
 namespace dw {
@@ -11,8 +10,10 @@ namespace dw {
 class Animator;
 class LevelFourUI;
 
-class Level4 : public Component {
+class Level4 : public LevelController {
  public:
+  Level4() : LevelController({Track::K9, 4}) {}
+
   /// Seconds the dog's head-shake lasts (the clip's length).
   static constexpr float kShakeHeadSeconds = 2.6866667f;
   /// Seconds of a quarter turn of a section.
@@ -36,8 +37,6 @@ class Level4 : public Component {
   /// A section is turning; only one turns at a time.
   bool isSelected = false;
   bool isVictory = false;
-  bool startCount = false;
-  float countTime = 0;
 
   void start() override;
   void update() override;
@@ -60,8 +59,6 @@ class Level4 : public Component {
   void walkStage(int stage);
   void arrived();
   Animator* dogAnimator() const;
-
-  LevelOutcome outcome_;
 };
 
 }  // namespace dw

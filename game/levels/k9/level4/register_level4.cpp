@@ -7,8 +7,8 @@ namespace dw {
 
 void registerK9Level4Types(TypeRegistry& registry) {
   registry.add<LevelFourUI>("LevelFourUI")
-      .field("levelFourPanel", &LevelFourUI::levelFourPanel)
-      .field("tapToStartBtn", &LevelFourUI::tapToStartBtn)
+      .field<Ref<GameObject>>("levelFourPanel", &LevelFourUI::panel)
+      .field<Ref<Button>>("tapToStartBtn", &LevelFourUI::tapToStartBtn)
       .method("StartClick", &LevelFourUI::StartClick);
   registry.add<Level4>("Level4")
       .field("isClick", &Level4::isClick)
@@ -21,8 +21,8 @@ void registerK9Level4Types(TypeRegistry& registry) {
       .field("shakeHeadTime", &Level4::shakeHeadTime)
       .field("isSelected", &Level4::isSelected)
       .field("isVictory", &Level4::isVictory)
-      .field("startCount", &Level4::startCount)
-      .field("countTime", &Level4::countTime)
+      .field<bool>("startCount", &Level4::startCount)
+      .field<float>("countTime", &Level4::countTime)
       .method("isCanClick", &Level4::isCanClick)
       .method("EffectPlay", &Level4::EffectPlay)
       .method("GameVictoryPanelAppear", &Level4::GameVictoryPanelAppear);

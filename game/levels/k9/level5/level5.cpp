@@ -11,7 +11,6 @@
 #include "engine/render/outline.h"
 #include "engine/render/particle_system.h"
 #include "engine/scene/game_object.h"
-#include "engine/scene/runtime.h"
 #include "engine/tween/tweens.h"
 #include "game/core/progress.h"
 #include "game/input/joy_stick_panel.h"
@@ -23,7 +22,6 @@
 namespace dw {
 
 namespace {
-const LevelNames kNames{Track::K9, 5};
 constexpr float kRadToDeg = 57.29578f;
 
 Animator* animatorOf(const Ref<GameObject>& object) {
@@ -45,10 +43,7 @@ void Level5::hideJoysticks() {
 void Level5::start() {
   hideJoysticks();
   levelUI->GameStartAction.add(this, &Level5::GameStartMethod);
-  lifecycle::writeTrackKey(Track::K9, 5);
-  lifecycle::begin(kNames);
-  countTime = 0;
-  startCount = false;
+  beginLevel();
 }
 
 void Level5::onDestroy() {
@@ -85,7 +80,7 @@ bool Level5::UmbrellaAttack(const Transform& attacker, const Transform& attacked
 
 void Level5::update() {
   // 1. Counter.
-  if (startCount) countTime += Runtime::current().time().deltaTime;
+  countPlayTime();
   GameObject* dog = player.get();
   GameObject* drug = drugTrans.get();
   if (!dog || !drug) return;
@@ -170,9 +165,7 @@ void Level5::VictoryEffectPlay() {
 }
 
 void Level5::GameVictoryPanelAppear() {
-  if (!outcome_.decide()) return;
-  GameObject* panel = levelUI ? levelUI->levelFivePanel.get() : nullptr;
-  lifecycle::panelStep(kNames, startCount, countTime, true, panel);
+  showResult(true, levelUI->panel.get());
 }
 
 }  // namespace dw

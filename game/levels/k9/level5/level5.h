@@ -4,7 +4,6 @@
 // opens, the drug comes out and the level is won. The level cannot be lost.
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
-#include "engine/scene/component.h"
 #include "game/core/level_lifecycle.h"
 
 namespace dw {
@@ -16,8 +15,10 @@ class MeshRenderer;
 class ParticleSystem;
 class Transform;
 
-class Level5 : public Component {
+class Level5 : public LevelController {
  public:
+  Level5() : LevelController({Track::K9, 5}) {}
+
   /// The fan's full opening (degrees) and reach (units) that the sniffing tint tests.
   static constexpr float kSniffAngle = 60.0f;
   static constexpr float kSniffRadius = 1.5f;
@@ -46,8 +47,6 @@ class Level5 : public Component {
   Ref<GameObject> xRaySector;
   /// The drawer that hides the drug.
   Ref<GameObject> deskFirst;
-  bool startCount = false;
-  float countTime = 0;
 
   void start() override;
   void update() override;
@@ -73,8 +72,6 @@ class Level5 : public Component {
   void hideJoysticks();
   void drugRisen();
   void showBuilderFanAsSector();
-
-  LevelOutcome outcome_;
 };
 
 }  // namespace dw

@@ -12,8 +12,8 @@ namespace dw {
 void registerK9Level5Types(TypeRegistry& registry) {
   registry.add<CanvasParent>("CanvasParent").field("joyStickPanel", &CanvasParent::joyStickPanel);
   registry.add<LevelFiveUI>("LevelFiveUI")
-      .field("tapToStartBtn", &LevelFiveUI::tapToStartBtn)
-      .field("levelFivePanel", &LevelFiveUI::levelFivePanel)
+      .field<Ref<Button>>("tapToStartBtn", &LevelFiveUI::tapToStartBtn)
+      .field<Ref<GameObject>>("levelFivePanel", &LevelFiveUI::panel)
       .field("player", &LevelFiveUI::player)
       .field("joyStickPanel", &LevelFiveUI::joyStickPanel)
       .field("isClick", &LevelFiveUI::isClick)
@@ -30,8 +30,8 @@ void registerK9Level5Types(TypeRegistry& registry) {
       .field("sector", &Level5::sector)
       .field("xRaySector", &Level5::xRaySector)
       .field("deskFirst", &Level5::deskFirst)
-      .field("startCount", &Level5::startCount)
-      .field("countTime", &Level5::countTime)
+      .field<bool>("startCount", &Level5::startCount)
+      .field<float>("countTime", &Level5::countTime)
       .method("GameStartMethod", &Level5::GameStartMethod)
       .method("VictoryEffectPlay", &Level5::VictoryEffectPlay)
       .method("GameVictoryPanelAppear", &Level5::GameVictoryPanelAppear);

@@ -3,7 +3,6 @@
 #include "engine/anim/animator.h"
 #include "engine/render/camera.h"
 #include "engine/scene/game_object.h"
-#include "engine/scene/runtime.h"
 #include "game/core/level_manager.h"
 #include "game/core/panels.h"
 #include "game/core/progress.h"
@@ -18,8 +17,6 @@
 namespace dw {
 
 namespace {
-const LevelNames kNames{Track::Service, 1};
-
 CameraController* mainCameraFollow() {
   Camera* cam = Camera::main();
   return cam ? cam->getComponent<CameraController>() : nullptr;
@@ -40,12 +37,9 @@ void Level7::start() {
   }
   GameStartPrepare(false);
 
-  progress().setInt(keys::LevelNum, kLevelNumber);
+  progress().setInt(keys::LevelNum, names().levelNumber());
   LevelManager::Instance()->CurrentLevelNum = progress().getInt(keys::LevelNum);
-  lifecycle::writeTrackKey(Track::Service, kLevelNumber);
-  lifecycle::begin(kNames);
-  countTime = 0;
-  startCount = false;
+  beginLevel();
 }
 
 void Level7::onDestroy() {
@@ -58,9 +52,7 @@ void Level7::onDestroy() {
   if (TriggerVictory* goal = triggerVictory.get()) goal->GameVictoryAction.remove(this, &Level7::GameVictoryMethod);
 }
 
-void Level7::update() {
-  if (startCount) countTime += Runtime::current().time().deltaTime;
-}
+void Level7::update() { countPlayTime(); }
 
 void Level7::GameStartPrepare(bool active) {
   for (const auto& joystick : allJoyStick) {
@@ -79,7 +71,7 @@ void Level7::GameStartMethod() {
 
 void Level7::GameVictoryMethod() {
   // The man can report twice (the door, then the goal) or after a trip: the first outcome stands.
-  if (!outcome_.decide()) return;
+  if (!decideOutcome()) return;
   for (JoyStickPanel* joystick : gameObject().getComponentsInChildren<JoyStickPanel>()) {
     joystick->gameObject().setActive(false);
   }
@@ -90,7 +82,7 @@ void Level7::GameVictoryMethod() {
 }
 
 void Level7::GameLoseMethod() {
-  if (!outcome_.decide()) return;
+  if (!decideOutcome()) return;
   if (CameraController* follow = mainCameraFollow()) {
     GameObject* man = personC ? &personC->gameObject() : nullptr;
     follow->player.reset(man);
@@ -100,14 +92,14 @@ void Level7::GameLoseMethod() {
 }
 
 void Level7::GameVictoryPanelAppear() {
-  lifecycle::panelStep(kNames, startCount, countTime, true, levelUI->levelSevenPanel.get());
+  if (!showResult(true, levelUI->panel.get())) return;
   if (GameObject* winner = UIManager::Instance()->winnerPanel.get()) {
     if (auto* panel = winner->getComponent<VictoryPanel>()) panel->setEnabled(true);
   }
 }
 
 void Level7::GameLosePanelPop() {
-  lifecycle::panelStep(kNames, startCount, countTime, false, levelUI->levelSevenPanel.get());
+  showResult(false, levelUI->panel.get());
 }
 
 }  // namespace dw

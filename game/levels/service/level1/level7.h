@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "engine/core/ref.h"
-#include "engine/scene/component.h"
 #include "game/core/level_lifecycle.h"
 
 namespace dw {
@@ -14,10 +13,10 @@ class JoyStickPanel;
 class LevelSevenUI;
 class TriggerVictory;
 
-class Level7 : public Component {
+class Level7 : public LevelController {
  public:
-  /// This level's number.
-  static constexpr int kLevelNumber = 7;
+  Level7() : LevelController({Track::Service, 1}) {}
+
   /// Distance of the victory burst in front of the camera.
   static constexpr float kBurstDistance = 2.0f;
   /// Delays from the outcome to the panel steps.
@@ -31,8 +30,6 @@ class Level7 : public Component {
   Ref<TriggerVictory> triggerVictory;
   /// The joysticks under the level object, found when the level starts.
   std::vector<Ref<JoyStickPanel>> allJoyStick;
-  bool startCount = false;
-  float countTime = 0;
 
   void start() override;
   void update() override;
@@ -47,9 +44,6 @@ class Level7 : public Component {
   // Steps run by name.
   void GameVictoryPanelAppear();
   void GameLosePanelPop();
-
- private:
-  LevelOutcome outcome_;
 };
 
 }  // namespace dw

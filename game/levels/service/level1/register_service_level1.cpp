@@ -19,9 +19,9 @@ void registerServiceLevel1Types(TypeRegistry& registry) {
       .field("dirTwo", &CameraController::dirTwo)
       .field("currentVelocity", &CameraController::currentVelocity);
   registry.add<LevelSevenUI>("LevelSevenUI")
-      .field("levelSevenPanel", &LevelSevenUI::levelSevenPanel)
-      .field("tapToStartBtn", &LevelSevenUI::tapToStartBtn)
-      .method("TapToStartClick", &LevelSevenUI::TapToStartClick);
+      .field<Ref<GameObject>>("levelSevenPanel", &LevelSevenUI::panel)
+      .field<Ref<Button>>("tapToStartBtn", &LevelSevenUI::tapToStartBtn)
+      .method("TapToStartClick", &LevelSevenUI::StartClick);
   registry.add<BlindPersonC>("BlindPersonC")
       .field("animator", &BlindPersonC::animator)
       .field("controller", &BlindPersonC::controller)
@@ -40,8 +40,8 @@ void registerServiceLevel1Types(TypeRegistry& registry) {
       .field("dogPlayer", &Level7::dogPlayer)
       .field("triggerVictory", &Level7::triggerVictory)
       .field("allJoyStick", &Level7::allJoyStick)
-      .field("startCount", &Level7::startCount)
-      .field("countTime", &Level7::countTime)
+      .field<bool>("startCount", &Level7::startCount)
+      .field<float>("countTime", &Level7::countTime)
       .method("GameStartMethod", &Level7::GameStartMethod)
       .method("GameLoseMethod", &Level7::GameLoseMethod)
       .method("GameVictoryMethod", &Level7::GameVictoryMethod)

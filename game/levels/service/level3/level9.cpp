@@ -4,11 +4,9 @@
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/physics/mesh_collider.h"
-#include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
 #include "engine/scene/game_object.h"
-#include "engine/scene/runtime.h"
 #include "engine/tween/tweens.h"
 #include "game/levels/service/level1/camera_controller.h"
 #include "game/levels/service/level3/car_move.h"
@@ -16,17 +14,14 @@
 #include "game/levels/service/level3/level_nine_ui.h"
 #include "game/levels/service/level3/male_nine_c.h"
 #include "game/levels/service/level3/second_car_move.h"
+#include "game/util/frame.h"
 
 namespace dw {
 
 namespace {
-const LevelNames kNames{Track::Service, 3};
 const Vec3 kFaceFirstKind{0, -360, 0};   // towards the cars that come down -z
 const Vec3 kFaceSecondKind{0, -180, 0};  // towards the cars that come up +z
 const Vec3 kFaceCrossing{0, -270, 0};
-
-float frameTime() { return Runtime::current().time().deltaTime; }
-Tweens& tweens() { return Tweens::current(); }
 
 Animator* animatorOf(GameObject* o) { return o ? o->getComponent<Animator>() : nullptr; }
 
@@ -49,10 +44,7 @@ void Level9::start() {
   maleC->GameVictoryAction.add(this, &Level9::GameVictoryMethod);
   firstCar->isGameStart = false;
   setActive(levelUI->tapToClick, false);
-  lifecycle::begin(kNames);
-  lifecycle::writeTrackKey(Track::Service, kLevelNumber);
-  countTime = 0;
-  startCount = false;
+  beginLevel();
 }
 
 void Level9::onDestroy() {
@@ -81,13 +73,11 @@ void Level9::GameStartMethod() {
 }
 
 void Level9::update() {
-  Runtime& rt = Runtime::current();
-  const float dt = rt.time().deltaTime;
-  const Input& input = rt.get<Input>();
-  if (startCount) countTime += dt;
+  const float dt = frameTime();
+  const Input& input = dw::input();
+  countPlayTime();
 
-  hit = RaycastHit{};
-  if (auto* physics = rt.find<PhysicsWorld>()) physics->raycastFromScreen(input.pointerPosition(), hit);
+  hit = pointerHit();
 
   if (isGameStart) {
     // Walk.
@@ -273,7 +263,7 @@ void Level9::DogHandleEventFiveCompleted() { turnBack(false); }
 
 void Level9::GameLoseMethod() {
   // A car can hit both of them, and each reports: the first outcome of the attempt stands.
-  if (!outcome_.decide()) return;
+  if (!decideOutcome()) return;
   if (CarMove* car = firstCar.get()) car->isLose = true;
   if (SecondCarMove* car = fiveCar.get()) car->isLose = true;
   if (Animator* a = dogC ? dogC->animator.get() : nullptr) a->setBool("Run", false);
@@ -281,7 +271,7 @@ void Level9::GameLoseMethod() {
 }
 
 void Level9::GameVictoryMethod() {
-  if (!outcome_.decide()) return;
+  if (!decideOutcome()) return;
   isVictory = true;
   if (Camera* cam = Camera::main()) {
     if (auto* follow = cam->getComponent<CameraController>()) follow->player.reset();
@@ -313,12 +303,8 @@ void Level9::MaleStartMove() {
   });
 }
 
-void Level9::VictoryPanelAppear() {
-  lifecycle::panelStep(kNames, startCount, countTime, true, levelUI->levelNinePanel.get());
-}
+void Level9::VictoryPanelAppear() { showResult(true, levelUI->panel.get()); }
 
-void Level9::GameLosePanelAppear() {
-  lifecycle::panelStep(kNames, startCount, countTime, false, levelUI->levelNinePanel.get());
-}
+void Level9::GameLosePanelAppear() { showResult(false, levelUI->panel.get()); }
 
 }  // namespace dw

@@ -7,7 +7,6 @@
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/physics/raycast_hit.h"
-#include "engine/scene/component.h"
 #include "game/core/level_lifecycle.h"
 
 namespace dw {
@@ -19,10 +18,10 @@ class MaleNineC;
 class ParticleSystem;
 class SecondCarMove;
 
-class Level9 : public Component {
+class Level9 : public LevelController {
  public:
-  /// This level's number.
-  static constexpr int kLevelNumber = 9;
+  Level9() : LevelController({Track::Service, 3}) {}
+
   /// Walking speed of the pair, units per second.
   static constexpr float kWalkSpeed = 0.4f;
   /// The man's local x past which the first car drives on (strictly greater), and the fifth.
@@ -70,8 +69,6 @@ class Level9 : public Component {
   bool isAllStop = false;
   bool isDogMove = false;
   bool isMaleMove = false;
-  bool startCount = false;
-  float countTime = 0;
 
   void start() override;
   void update() override;
@@ -122,8 +119,6 @@ class Level9 : public Component {
   void turnBack(bool afterFirstCar);
   void placeHint(GameObject& car, float dy);
   bool anyoneLost() const;
-
-  LevelOutcome outcome_;
 };
 
 }  // namespace dw

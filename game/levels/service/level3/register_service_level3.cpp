@@ -26,10 +26,10 @@ void registerServiceLevel3Types(TypeRegistry& registry) {
   addCar<CarMove>(registry, "CarMove");
   addCar<SecondCarMove>(registry, "SecondCarMove");
   registry.add<LevelNineUI>("LevelNineUI")
-      .field("levelNinePanel", &LevelNineUI::levelNinePanel)
-      .field("tapToStartBtn", &LevelNineUI::tapToStartBtn)
+      .field<Ref<GameObject>>("levelNinePanel", &LevelNineUI::panel)
+      .field<Ref<Button>>("tapToStartBtn", &LevelNineUI::tapToStartBtn)
       .field("tapToClick", &LevelNineUI::tapToClick)
-      .method("TapToStartClick", &LevelNineUI::TapToStartClick);
+      .method("TapToStartClick", &LevelNineUI::StartClick);
   registry.add<MaleNineC>("MaleNineC")
       .field("animator", &MaleNineC::animator)
       .field("isGameLose", &MaleNineC::isGameLose)
@@ -59,8 +59,8 @@ void registerServiceLevel3Types(TypeRegistry& registry) {
       .field("isAllStop", &Level9::isAllStop)
       .field("isDogMove", &Level9::isDogMove)
       .field("isMaleMove", &Level9::isMaleMove)
-      .field("startCount", &Level9::startCount)
-      .field("countTime", &Level9::countTime)
+      .field<bool>("startCount", &Level9::startCount)
+      .field<float>("countTime", &Level9::countTime)
       .method("GameStartMethod", &Level9::GameStartMethod)
       .method("GameLoseMethod", &Level9::GameLoseMethod)
       .method("GameVictoryMethod", &Level9::GameVictoryMethod)
