@@ -7,6 +7,7 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_read.h"
 #include "engine/core/log.h"
 #include "engine/platform/device.h"
 #include "engine/platform/files.h"
@@ -49,6 +50,15 @@ void Analytics::initialize() {
   queued_.clear();
 }
 
+int Analytics::addObserver(std::function<void(const AnalyticsEvent&)> observer) {
+  observers_.emplace_back(nextObserver_, std::move(observer));
+  return nextObserver_++;
+}
+
+void Analytics::removeObserver(int id) {
+  std::erase_if(observers_, [id](const auto& entry) { return entry.first == id; });
+}
+
 void Analytics::progression(std::string_view status, std::string_view name) {
   AnalyticsEvent event;
   event.kind = "progression";
@@ -81,6 +91,7 @@ void Analytics::send(AnalyticsEvent event) {
 }
 
 void Analytics::write(const AnalyticsEvent& event) {
+  for (const auto& [id, observer] : observers_) observer(event);
   std::string line;
   if (lineOpen_) line += '\n';  // never glue an event onto the tail of a broken line
   line += formatLine(event);
@@ -97,12 +108,12 @@ void Analytics::write(const AnalyticsEvent& event) {
   }
 }
 
-std::string Analytics::formatLine(const AnalyticsEvent& event) {
+std::string Analytics::formatLine(const AnalyticsEvent& event, bool withWallTime) {
   nlohmann::ordered_json object;
   object["session"] = event.session;
   object["seq"] = event.seq;
   object["game_time"] = event.gameTime;
-  object["wall_time"] = event.wallTime ? nlohmann::ordered_json(*event.wallTime) : nlohmann::ordered_json(nullptr);
+  if (withWallTime) object["wall_time"] = event.wallTime ? nlohmann::ordered_json(*event.wallTime) : nlohmann::ordered_json(nullptr);
   object["kind"] = event.kind;
   if (event.status) object["status"] = *event.status;
   object["name"] = event.name;
@@ -117,8 +128,10 @@ std::vector<AnalyticsEvent> Analytics::parseLog(std::string_view text) {
     const std::size_t end = text.find('\n');
     const std::string_view line = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    const nlohmann::json object = nlohmann::json::parse(line, nullptr, false);
-    if (!object.is_object()) continue;
+    std::string error;
+    const std::optional<nlohmann::json> parsed = json_read::parse(line, error);
+    if (!parsed || !parsed->is_object()) continue;
+    const nlohmann::json& object = *parsed;
     // A count is a whole number: a fraction, or one too large for an integer (read as a double),
     // makes the line not one of ours.
     const auto seq = object.find("seq");

@@ -70,8 +70,13 @@ class Analytics {
   /// Path of the log file (empty before initialize: the data folder may still change until then).
   const std::filesystem::path& path() const { return path_; }
 
-  /// The text of one event's line (without the newline).
-  static std::string formatLine(const AnalyticsEvent& event);
+  /// Calls `observer` with every event of this session as it is written (the session id set), so
+  /// a reader needs not read the shared log back; returns the id that removeObserver takes.
+  int addObserver(std::function<void(const AnalyticsEvent&)> observer);
+  void removeObserver(int id);
+
+  /// The text of one event's line (without the newline); without "wall_time" when `withWallTime` is false.
+  static std::string formatLine(const AnalyticsEvent& event, bool withWallTime = true);
   /// Every complete event line of a log's text; partial or unreadable lines are skipped.
   static std::vector<AnalyticsEvent> parseLog(std::string_view text);
   /// Reads the log at `path` through `files`; empty when missing.
@@ -94,6 +99,8 @@ class Analytics {
   std::int64_t nextSeq_ = 1;
   std::string sessionId_;
   std::vector<AnalyticsEvent> queued_;
+  std::vector<std::pair<int, std::function<void(const AnalyticsEvent&)>>> observers_;
+  int nextObserver_ = 1;
   AppendFile file_;
 };
 

@@ -4,10 +4,12 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "engine/core/json_read.h"
 #include "engine/core/log.h"
 #include "engine/platform/files.h"
 
@@ -26,6 +28,11 @@ std::string escapeToken(std::string_view token) {
   return out;
 }
 
+// A number that stays finite as a float.
+bool isFloat(const Json& j) {
+  return json_read::number(j, -std::numeric_limits<float>::max(), std::numeric_limits<float>::max()).has_value();
+}
+
 std::string at(const std::string& pointer, std::string_view key) { return pointer + "/" + escapeToken(key); }
 std::string at(const std::string& pointer, std::size_t index) { return pointer + "/" + std::to_string(index); }
 
@@ -35,11 +42,13 @@ class Parser {
   Parser(std::string_view file, std::vector<std::string>& errors) : file_(file), errors_(errors) {}
 
   std::shared_ptr<AnimatorController> parse(std::string_view text) {
-    Json root = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (root.is_discarded()) {
-      error("", "not valid JSON");
+    std::string parseError;
+    std::optional<Json> parsed = json_read::parse(text, parseError);
+    if (!parsed) {
+      error("", "not valid JSON: " + parseError);
       return nullptr;
     }
+    const Json& root = *parsed;
     if (!root.is_object()) {
       error("", "expected an object");
       return nullptr;
@@ -203,9 +212,9 @@ class Parser {
     for (std::size_t i = 0; i < it->size(); ++i) {
       const Json& k = (*it)[i];
       const std::string kp = at(here, i);
-      if (!k.is_array() || k.size() != 2 || !k[0].is_number() || !k[1].is_array() || k[1].size() != 3 ||
-          !k[1][0].is_number() || !k[1][1].is_number() || !k[1][2].is_number()) {
-        error(kp, "expected [time, [x, y, z]]");
+      if (!k.is_array() || k.size() != 2 || !isFloat(k[0]) || !k[1].is_array() || k[1].size() != 3 ||
+          !isFloat(k[1][0]) || !isFloat(k[1][1]) || !isFloat(k[1][2])) {
+        error(kp, "expected [time, [x, y, z]] with numbers a float holds");
         continue;
       }
       Vec3Key key3{static_cast<float>(k[0].get<double>()),
@@ -278,8 +287,8 @@ class Parser {
         for (std::size_t i = 0; i < keys->size(); ++i) {
           const Json& k = (*keys)[i];
           const std::string kp = at(at(bp, "keys"), i);
-          if (!k.is_array() || k.size() != 2 || !k[0].is_number() || !k[1].is_number()) {
-            error(kp, "expected [time, weight]");
+          if (!k.is_array() || k.size() != 2 || !isFloat(k[0]) || !isFloat(k[1])) {
+            error(kp, "expected [time, weight] with numbers a float holds");
             continue;
           }
           FloatKey key{static_cast<float>(k[0].get<double>()), static_cast<float>(k[1].get<double>())};

@@ -10,7 +10,10 @@
 #include "engine/app/game_runtime.h"
 #include "engine/app/headless_run.h"
 #include "engine/app/session_recording.h"
+#include "engine/app/stop_request.h"
+#include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/core/json_read.h"
 #include "engine/core/screen.h"
 #include "engine/input/script_backend.h"
 #include "engine/platform/files.h"
@@ -47,32 +50,43 @@ bool isEmptyObject(const std::string& text) {
 
 }  // namespace
 
-ControlSession::ControlSession(GameRuntime& game, LiveInput& hands) : game_(game), hands_(hands) {}
+ControlSession::ControlSession(GameRuntime& game, LiveInput& hands) : game_(game), hands_(hands) {
+  // Taken from this game's own event stream: the log in the data folder may have other writers.
+  observer_ = game_.analytics().addObserver([this](const AnalyticsEvent& event) {
+    if (!pendingEvents_.empty()) pendingEvents_ += ',';
+    pendingEvents_ += Analytics::formatLine(event, false);
+  });
+}
+
+ControlSession::~ControlSession() { game_.analytics().removeObserver(observer_); }
 
 bool ControlSession::parseLine(const std::string& text, Line& out, std::string& error) {
   out = Line{};
   if (isEmptyObject(text)) return true;
-  const json line = json::parse(text, nullptr, false);
-  if (line.is_discarded()) {
-    error = "not valid JSON";
+  std::string parseError;
+  std::optional<json> line = json_read::parse(text, parseError);
+  if (!line) {
+    error = "not valid JSON: " + parseError;
     return false;
   }
-  if (!line.is_object()) {
+  if (!line->is_object()) {
     error = "a control line must be a JSON object such as {\"tap\": \"tapToStartBtn\"}";
     return false;
   }
+  // The actions are moved out of the line, in line order: nothing of an outside value is copied.
   std::vector<json> actions;
-  for (auto it = line.begin(); it != line.end(); ++it) {
+  for (auto it = line->begin(); it != line->end(); ++it) {
     const std::string& key = it.key();
-    const json& v = it.value();
+    json& v = it.value();
     if (isActionKey(key)) {
-      actions.push_back(json{{key, v}});
+      actions.push_back(json::object());
+      actions.back()[key] = std::move(v);
     } else if (key == "actions") {
       if (!v.is_array()) {
         error = "\"actions\" must be a list of actions such as [{\"tap\": [540, 960]}]";
         return false;
       }
-      for (const auto& a : v) actions.push_back(a);
+      for (auto& a : v) actions.push_back(std::move(a));
     } else if (key == "watch") {
       if (!v.is_array()) {
         error = "\"watch\" must be a list of object names or paths";
@@ -96,11 +110,12 @@ bool ControlSession::parseLine(const std::string& text, Line& out, std::string& 
         return false;
       }
     } else if (key == "advance") {
-      if (!v.is_number_integer() || v.get<long long>() < 1 || v.get<long long>() > 1000000) {
+      const auto frames = json_read::wholeNumber(v, 1, 1000000);
+      if (!frames) {
         error = "\"advance\" must be a whole number of frames from 1 to 1000000";
         return false;
       }
-      out.command.frames = v.get<int>();
+      out.command.frames = static_cast<int>(*frames);
     } else if (key == "dump") {
       if (!v.is_boolean()) {
         error = "\"dump\" must be true or false";
@@ -116,7 +131,7 @@ bool ControlSession::parseLine(const std::string& text, Line& out, std::string& 
     } else {
       error = fmt::format("unknown key \"{}\" (expected tap, press, move, release, drag, key, actions, watch, "
                           "fields, advance, dump, quit)",
-                          key);
+                          key.substr(0, 48));
       return false;
     }
   }
@@ -125,15 +140,9 @@ bool ControlSession::parseLine(const std::string& text, Line& out, std::string& 
       error = "an action must be an object such as {\"tap\": [540, 960]}";
       return false;
     }
-    json timed = a;
-    timed["at"] = 0;
-    try {
-      InputScript script = InputScript::parse(timed.dump(), "control");
-      out.actions.push_back(script.actions().front());
-    } catch (const InputScriptError& e) {
-      error = e.reason();
-      return false;
-    }
+    std::optional<ScriptAction> action = parseScriptAction(a, error);
+    if (!action) return false;
+    out.actions.push_back(std::move(*action));
   }
   return true;
 }
@@ -162,19 +171,8 @@ bool ControlSession::handle(const std::string& text, Command& command, std::stri
 }
 
 void ControlSession::appendEvents(std::string& out) {
-  // Analytics events since the last state line, read back from the log only when there are some.
-  Analytics& analytics = game_.analytics();
-  if (analytics.eventCount() <= eventsSeen_) return;
-  const auto events = Analytics::readLog(files(), analytics.path());
-  const std::int64_t fresh = analytics.eventCount() - eventsSeen_;
-  const std::size_t from = events.size() > static_cast<std::size_t>(fresh) ? events.size() - fresh : 0;
-  for (std::size_t i = from; i < events.size(); ++i) {
-    if (i > from) out += ',';
-    json e = json::parse(Analytics::formatLine(events[i]), nullptr, false);
-    if (e.is_object()) e.erase("wall_time");
-    out += e.dump();
-  }
-  eventsSeen_ = analytics.eventCount();
+  out += pendingEvents_;
+  pendingEvents_.clear();
 }
 
 const std::string& ControlSession::stateLine(bool dump) {
@@ -210,7 +208,20 @@ const std::string& ControlSession::stateLine(bool dump) {
   return out;
 }
 
+namespace {
+
+// Writes a line to the controller; false when it has gone (a closed pipe: SIGPIPE is ignored).
+bool sendLine(std::string_view line) {
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+  return std::fflush(stdout) == 0 && !std::ferror(stdout);
+}
+
+}  // namespace
+
 int runControl(const HeadlessOptions& options) {
+  stop_request::install();
+  const int writeFailuresBefore = files().writeFailures();
   GameOptions gameOptions = options.game;
   if (options.record && !gameOptions.seed) gameOptions.seed = freshSeed();
   auto game = makeGameRuntime(gameOptions);
@@ -222,16 +233,16 @@ int runControl(const HeadlessOptions& options) {
     std::string error;
     if (!recorder.open(*options.record, SessionRecorder::headerFor(*game, *gameOptions.seed), error)) {
       std::fprintf(stderr, "dogwork: %s\n", error.c_str());
-      return 2;
+      return kExitWriteFailed;
     }
   }
+  ControlSession session(*game, hands);
   std::vector<std::string> errors;
   if (!game->start(options.mainTemplate, errors)) {
     std::fprintf(stderr, "dogwork: cannot start the \"%s\" template:\n", options.mainTemplate.c_str());
     for (const auto& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
     return 2;
   }
-  ControlSession session(*game, hands);
   auto step = [&] {
     rt.stepOnce(options.dt);
     if (recorder.isOpen()) {
@@ -241,16 +252,16 @@ int runControl(const HeadlessOptions& options) {
   };
   step();
   bool dump = false;
-  for (bool running = true; running;) {
-    const std::string& state = session.stateLine(dump);
-    std::fwrite(state.data(), 1, state.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+  for (bool running = true; running && !stop_request::signal();) {
+    if (!sendLine(session.stateLine(dump))) {
+      log::info("control: the controller closed its end; the run ends");
+      break;
+    }
     ControlSession::Command command;
     for (;;) {
       std::string line;
-      // The end of input ends the run, also when it comes in the middle of a line.
-      if (!std::getline(std::cin, line) || std::cin.eof()) {
+      // The end of input ends the run, also when it comes in the middle of a line; so does a signal.
+      if (!std::getline(std::cin, line) || std::cin.eof() || stop_request::signal()) {
         running = false;
         break;
       }
@@ -258,20 +269,28 @@ int runControl(const HeadlessOptions& options) {
       std::string error;
       if (session.handle(line, command, error)) break;
       const json e = {{"error", error}, {"frame", rt.time().frameCount}};
-      std::fprintf(stdout, "%s\n", e.dump().c_str());
-      std::fflush(stdout);
+      if (!sendLine(e.dump(-1, ' ', false, json::error_handler_t::replace))) {
+        running = false;
+        break;
+      }
     }
     if (!running || command.quit) break;
-    for (int i = 0; i < command.frames; ++i) step();
+    for (int i = 0; i < command.frames && !stop_request::signal(); ++i) step();
     dump = command.dump;
   }
-  recorder.close();
+  int code = 0;
+  if (const int signal = stop_request::signal()) {
+    log::info("control: stopped by {} at the end of frame {}", stop_request::name(signal), rt.time().frameCount);
+    code = stop_request::exitCode(signal);
+  }
+  if (!recorder.close()) code = kExitWriteFailed;
   if (options.dumpScene &&
       !files().writeFileAtomic(*options.dumpScene, dumpSceneText(rt.scene(), rt.time().frameCount, rt.time().time))) {
     std::fprintf(stderr, "dogwork: cannot write the scene dump %s\n", options.dumpScene->string().c_str());
-    return 2;
+    code = kExitWriteFailed;
   }
-  return 0;
+  if (code == 0 && files().writeFailures() > writeFailuresBefore) code = kExitWriteFailed;
+  return code;
 }
 
 }  // namespace dw

@@ -21,7 +21,11 @@ class GameRuntime;
 class ControlSession {
  public:
   /// Controls `game` (its main scene started) through `hands`, its input backend.
+  /// Made before the game starts, it also reports the events of its first frames.
   ControlSession(GameRuntime& game, LiveInput& hands);
+  ~ControlSession();
+  ControlSession(const ControlSession&) = delete;
+  ControlSession& operator=(const ControlSession&) = delete;
 
   /// What a control line asks for once it is accepted.
   struct Command {
@@ -61,7 +65,9 @@ class ControlSession {
   LiveInput& hands_;
   ControlWatch watch_;
   ControlActivity activity_;
-  std::int64_t eventsSeen_ = 0;
+  // Events of this session written since the last state line, as JSON objects joined by commas.
+  std::string pendingEvents_;
+  int observer_ = 0;
   // The line being written and the activity lists, kept to reuse their memory.
   std::string line_;
   std::string activated_;

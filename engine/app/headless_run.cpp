@@ -7,6 +7,7 @@
 #include <random>
 
 #include "engine/app/session_recording.h"
+#include "engine/app/stop_request.h"
 #include "engine/input/input.h"
 #include "engine/input/monkey_input.h"
 #include "engine/input/script_backend.h"
@@ -40,6 +41,8 @@ std::uint32_t freshSeed() {
 }
 
 HeadlessResult runHeadless(const HeadlessOptions& options) {
+  stop_request::install();
+  const int writeFailuresBefore = files().writeFailures();
   std::optional<Recording> replay;
   if (options.replay) {
     std::string error;
@@ -89,7 +92,7 @@ HeadlessResult runHeadless(const HeadlessOptions& options) {
   if (options.record) {
     std::string error;
     if (!recorder.open(*options.record, SessionRecorder::headerFor(*game, *gameOptions.seed), error)) {
-      return failure(2, error);
+      return failure(kExitWriteFailed, error);
     }
   }
   ScriptedInput backend(std::move(script), rt.scene());
@@ -116,6 +119,9 @@ HeadlessResult runHeadless(const HeadlessOptions& options) {
     if (replay) {
       if (frame >= replay->frames.size()) {
         result = {0, fmt::format("replayed {} frames ({:.3f} s of game time)", frame, rt.time().time), 0};
+        if (!replay->endedEarly.empty()) {
+          result.message += fmt::format("; the recording ended early ({}), every complete frame was played", replay->endedEarly);
+        }
         break;
       }
       const RecordedFrame& f = replay->frames[frame];
@@ -135,9 +141,16 @@ HeadlessResult runHeadless(const HeadlessOptions& options) {
                   0};
         break;
       }
-      continue;
     }
     const Time& time = rt.time();
+    if (const int signal = stop_request::signal()) {
+      result = {stop_request::exitCode(signal),
+                fmt::format("stopped by {} at the end of frame {} ({:.3f} s of game time)", stop_request::name(signal),
+                            time.frameCount, time.time),
+                0};
+      break;
+    }
+    if (replay) continue;
     if (backend.failed()) {
       result = {2, backend.failure(), 0};
       break;
@@ -163,14 +176,21 @@ HeadlessResult runHeadless(const HeadlessOptions& options) {
     bool saved = false;
     rt.get<RenderSystem>().requestScreenshot(*options.screenshot, [&saved](bool ok) { saved = ok; });
     rt.stepOnce(options.dt);
-    if (!saved) result = {2, fmt::format("cannot save the picture {}", options.screenshot->string()), 0};
+    if (!saved) result = {kExitWriteFailed, fmt::format("cannot save the picture {}", options.screenshot->string()), 0};
   }
   result.frames = rt.time().frameCount;
 
-  if (options.dumpScene) {
-    if (!files().writeFileAtomic(*options.dumpScene, dumpSceneText(rt.scene(), rt.time().frameCount, rt.time().time))) {
-      return {2, fmt::format("{}\ncannot write the scene dump {}", result.message, options.dumpScene->string()), result.frames};
-    }
+  if (!recorder.close()) {
+    result = {kExitWriteFailed, fmt::format("{}\nthe recording {} could not be written", result.message, options.record->string()),
+              result.frames};
+  }
+  if (options.dumpScene &&
+      !files().writeFileAtomic(*options.dumpScene, dumpSceneText(rt.scene(), rt.time().frameCount, rt.time().time))) {
+    result = {kExitWriteFailed, fmt::format("{}\ncannot write the scene dump {}", result.message, options.dumpScene->string()),
+              result.frames};
+  }
+  if (result.exitCode == 0 && files().writeFailures() > writeFailuresBefore) {
+    result = {kExitWriteFailed, fmt::format("{}\na file the game wrote could not be saved (see the log)", result.message), result.frames};
   }
   return result;
 }

@@ -39,10 +39,14 @@ struct HeadlessOptions {
   std::string mainTemplate = "Main";
 };
 
+/// Exit status of a run that could not write one of its files (a recording, a picture, a dump).
+constexpr int kExitWriteFailed = 5;
+
 /// How a headless run ended.
 struct HeadlessResult {
   /// 0: ended as asked; 2: bad script, missing file or target, broken main template; 3: timeout;
-  /// 4: a replayed frame did not end in the scene state its recording holds.
+  /// 4: a replayed frame did not end in the scene state its recording holds; 5: a file could not be
+  /// written; 128 + N: stopped by signal N (SIGINT, SIGTERM).
   int exitCode = 0;
   /// One or more lines saying how it ended (an error when exitCode != 0).
   std::string message;

@@ -5,7 +5,11 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <limits>
+
 #include "engine/app/game_runtime.h"
+#include "engine/core/json_read.h"
+#include "engine/core/log.h"
 #include "engine/core/screen.h"
 #include "engine/platform/files.h"
 #include "engine/storage/progress_store.h"
@@ -26,6 +30,13 @@ struct Bad {
   std::string message;
 };
 
+// Screens of the command line's range; pointers a little beyond any screen; frames of at most a minute.
+constexpr std::int64_t kMaxScreenSide = 16384;
+constexpr double kMaxPointer = 1e6;
+constexpr double kMaxFrameTime = 60;
+constexpr std::int64_t kIntMin = std::numeric_limits<int>::min();
+constexpr std::int64_t kIntMax = std::numeric_limits<int>::max();
+
 std::set<std::string> readKeys(const json& v, const char* what) {
   if (!v.is_array()) throw Bad{fmt::format("\"{}\" must be a list of key names", what)};
   std::set<std::string> out;
@@ -37,16 +48,18 @@ std::set<std::string> readKeys(const json& v, const char* what) {
 }
 
 std::pair<int, int> readSize(const json& v, const char* what) {
-  if (!v.is_array() || v.size() != 2 || !v[0].is_number_integer() || !v[1].is_number_integer() || v[0].get<int>() < 1 ||
-      v[1].get<int>() < 1) {
-    throw Bad{fmt::format("\"{}\" must be [width, height] in pixels", what)};
+  const auto side = [&](std::size_t i) { return v.is_array() && v.size() == 2 ? json_read::wholeNumber(v[i], 1, kMaxScreenSide) : std::nullopt; };
+  const auto w = side(0), h = side(1);
+  if (!w || !h) {
+    throw Bad{fmt::format("\"{}\" must be [width, height] in pixels from 1 to {}, got {}", what, kMaxScreenSide, json_read::preview(v))};
   }
-  return {v[0].get<int>(), v[1].get<int>()};
+  return {static_cast<int>(*w), static_cast<int>(*h)};
 }
 
 }  // namespace
 
 SessionRecorder::~SessionRecorder() { close(); }
+
 
 RecordingHeader SessionRecorder::headerFor(GameRuntime& game, std::uint32_t seed) {
   RecordingHeader h;
@@ -63,11 +76,7 @@ RecordingHeader SessionRecorder::headerFor(GameRuntime& game, std::uint32_t seed
 
 bool SessionRecorder::open(const std::filesystem::path& file, const RecordingHeader& header, std::string& error) {
   close();
-  file_ = std::fopen(file.string().c_str(), "wb");
-  if (!file_) {
-    error = fmt::format("cannot write the recording {}", file.string());
-    return false;
-  }
+  failed_ = false;
   json store = json::object();
   for (const auto& [k, v] : header.store) store[k] = v;
   json h = {{"recording", "dogwork"},
@@ -77,20 +86,31 @@ bool SessionRecorder::open(const std::filesystem::path& file, const RecordingHea
             {"level", header.level ? json(*header.level) : json(nullptr)},
             {"scene", header.scene},
             {"store", store}};
-  std::fprintf(file_, "%s\n", h.dump().c_str());
+  if (!file_.open(file) || !file_.write(h.dump(-1, ' ', false, json::error_handler_t::replace) + "\n") || !file_.publish()) {
+    error = file_.error();
+    failed_ = true;
+    files().noteWriteFailure(error);
+    return false;
+  }
   frames_ = 0;
   first_ = true;
   return true;
 }
 
+void SessionRecorder::lost() {
+  failed_ = true;
+  files().noteWriteFailure(file_.error() + " (the recording is removed)");
+}
+
 void SessionRecorder::frame(float dt, const Input& input, int screenWidth, int screenHeight, std::uint32_t stateHash) {
-  if (!file_) return;
+  if (!file_.isOpen()) return;
   RecordedFrame f;
   f.dt = dt;
   f.pointer = input.pointerPosition();
   f.down = input.pointerHeld();
   f.pressed = input.keysPressed();
-  f.held = input.keysHeld();
+  const std::set<std::string>& held = input.keysHeld();
+  f.held = first_ || held != *last_.held ? std::make_shared<const std::set<std::string>>(held) : last_.held;
   f.screenWidth = screenWidth;
   f.screenHeight = screenHeight;
   f.stateHash = stateHash;
@@ -99,22 +119,24 @@ void SessionRecorder::frame(float dt, const Input& input, int screenWidth, int s
   if (first_ || f.pointer != last_.pointer) line["p"] = {f.pointer.x, f.pointer.y};
   if (first_ || f.down != last_.down) line["d"] = f.down;
   if (!f.pressed.empty()) line["k"] = keyList(f.pressed);
-  if (first_ || f.held != last_.held) line["h"] = keyList(f.held);
+  if (first_ || f.held != last_.held) line["h"] = keyList(*f.held);
   if (first_ || f.screenWidth != last_.screenWidth || f.screenHeight != last_.screenHeight) {
     line["s"] = {f.screenWidth, f.screenHeight};
   }
   line["x"] = fmt::format("{:08x}", stateHash);
-  std::fprintf(file_, "%s\n", line.dump().c_str());
+  if (!file_.write(line.dump(-1, ' ', false, json::error_handler_t::replace) + "\n")) return lost();
   last_ = std::move(f);
   first_ = false;
   ++frames_;
 }
 
-void SessionRecorder::close() {
-  if (!file_) return;
-  std::fprintf(file_, "%s\n", json({{"end", frames_}}).dump().c_str());
-  std::fclose(file_);
-  file_ = nullptr;
+bool SessionRecorder::close() {
+  if (!file_.isOpen()) return !failed_;
+  if (!file_.write(json({{"end", frames_}}).dump() + "\n") || !file_.commit()) {
+    lost();
+    return false;
+  }
+  return !failed_;
 }
 
 std::optional<Recording> Recording::load(const std::filesystem::path& file, std::string& error) {
@@ -135,48 +157,71 @@ std::optional<Recording> Recording::parse(const std::string& text, const std::st
   try {
     while (begin < text.size()) {
       std::size_t end = text.find('\n', begin);
-      if (end == std::string::npos) throw Bad{"the last line is cut off (the recording is incomplete)"};
-      const std::string lineText = text.substr(begin, end - begin);
-      begin = end + 1;
       ++number;
+      if (end == std::string::npos) {
+        // A run killed while writing a frame: the frames before it stand.
+        if (number > 1 && !ended) {
+          rec.endedEarly = fmt::format("{}:{}: the last line is cut off", source, number);
+          break;
+        }
+        throw Bad{"the last line is cut off (the recording is incomplete)"};
+      }
+      const std::string_view lineText(text.data() + begin, end - begin);
+      begin = end + 1;
       if (ended) throw Bad{"lines after the end line"};
-      const json line = json::parse(lineText, nullptr, false);
-      if (line.is_discarded() || !line.is_object()) throw Bad{"not a JSON object"};
+      std::string parseError;
+      const std::optional<json> parsed = json_read::parse(lineText, parseError);
+      if (!parsed) throw Bad{"not valid JSON: " + parseError};
+      const json& line = *parsed;
+      if (!line.is_object()) throw Bad{"not a JSON object"};
       if (number == 1) {
         // Read only after a type check: json's value() throws its own error for a key of another type.
         const auto recording = line.find("recording");
         if (recording == line.end() || !recording->is_string() || *recording != "dogwork") {
           throw Bad{"not a dogwork recording (no \"recording\" header)"};
         }
-        if (!line.contains("version") || !line["version"].is_number_integer()) throw Bad{"the header has no version"};
-        rec.header.version = line["version"].get<int>();
+        const auto version = line.contains("version") ? json_read::wholeNumber(line["version"], kIntMin, kIntMax) : std::nullopt;
+        if (!version) throw Bad{"the header has no version"};
+        rec.header.version = static_cast<int>(*version);
         if (rec.header.version < 1 || rec.header.version > RecordingHeader::kVersion) {
           throw Bad{fmt::format("recording format version {}; this program plays versions 1 to {} only",
                                 rec.header.version, RecordingHeader::kVersion)};
         }
-        if (!line.contains("seed") || !line["seed"].is_number_unsigned()) throw Bad{"the header has no seed"};
-        rec.header.seed = line["seed"].get<std::uint32_t>();
+        const auto seed = line.contains("seed") ? json_read::wholeNumber(line["seed"], 0, std::numeric_limits<std::uint32_t>::max())
+                                                : std::nullopt;
+        if (!seed) throw Bad{"the header needs \"seed\", a whole number from 0 to 4294967295"};
+        rec.header.seed = static_cast<std::uint32_t>(*seed);
         const auto size = readSize(line.value("screen", json()), "screen");
         rec.header.screenWidth = size.first;
         rec.header.screenHeight = size.second;
-        if (line.contains("level") && line["level"].is_number_integer()) rec.header.level = line["level"].get<int>();
+        if (const auto level = line.find("level"); level != line.end() && !level->is_null()) {
+          const auto value = json_read::wholeNumber(*level, kIntMin, kIntMax);
+          if (!value) throw Bad{fmt::format("\"level\" must be a whole number of the int range or null, got {}", json_read::preview(*level))};
+          rec.header.level = static_cast<int>(*value);
+        }
         if (const auto scene = line.find("scene"); scene != line.end()) {
           if (!scene->is_string()) throw Bad{"\"scene\" must be a template path or \"\""};
           rec.header.scene = scene->get<std::string>();
         }
-        const json store = line.value("store", json::object());
-        if (!store.is_object()) throw Bad{"\"store\" must be an object of whole numbers"};
-        for (auto it = store.begin(); it != store.end(); ++it) {
-          if (!it.value().is_number_integer()) throw Bad{fmt::format("store key \"{}\" is not a whole number", it.key())};
-          rec.header.store.emplace_back(it.key(), it.value().get<int>());
+        if (const auto store = line.find("store"); store != line.end()) {
+          if (!store->is_object()) throw Bad{"\"store\" must be an object of whole numbers"};
+          for (auto it = store->begin(); it != store->end(); ++it) {
+            const auto value = json_read::wholeNumber(it.value(), kIntMin, kIntMax);
+            if (!value) {
+              throw Bad{fmt::format("store key {} is not a whole number of the int range, got {}",
+                                    json_read::preview(json(it.key())), json_read::preview(it.value()))};
+            }
+            rec.header.store.emplace_back(it.key(), static_cast<int>(*value));
+          }
         }
         state.screenWidth = rec.header.screenWidth;
         state.screenHeight = rec.header.screenHeight;
         continue;
       }
       if (line.contains("end")) {
-        if (!line["end"].is_number_unsigned() || line["end"].get<std::size_t>() != rec.frames.size()) {
-          throw Bad{fmt::format("the end line counts {} frames, the recording holds {}", line["end"].dump(),
+        const auto count = json_read::wholeNumber(line["end"], 0, std::numeric_limits<std::int64_t>::max());
+        if (!count || static_cast<std::size_t>(*count) != rec.frames.size()) {
+          throw Bad{fmt::format("the end line counts {} frames, the recording holds {}", json_read::preview(line["end"]),
                                 rec.frames.size())};
         }
         ended = true;
@@ -185,10 +230,9 @@ std::optional<Recording> Recording::parse(const std::string& text, const std::st
       // From version 2 on a frame leaves "dt" out when it is the frame time of the frame before.
       const bool dtKept = rec.header.version >= 2 && !rec.frames.empty();
       if (line.contains("dt") || !dtKept) {
-        if (!line.contains("dt") || !line["dt"].is_number() || !(line["dt"].get<double>() >= 0)) {
-          throw Bad{"a frame needs \"dt\", its frame time in seconds (0 or more)"};
-        }
-        state.dt = static_cast<float>(line["dt"].get<double>());
+        const auto dt = line.contains("dt") ? json_read::number(line["dt"], 0, kMaxFrameTime) : std::nullopt;
+        if (!dt) throw Bad{fmt::format("a frame needs \"dt\", its frame time in seconds (0 to {})", kMaxFrameTime)};
+        state.dt = static_cast<float>(*dt);
       }
       state.stateHash.reset();
       if (line.contains("x")) {
@@ -203,15 +247,19 @@ std::optional<Recording> Recording::parse(const std::string& text, const std::st
       }
       if (line.contains("p")) {
         const json& p = line["p"];
-        if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number()) throw Bad{"\"p\" must be [x, y]"};
-        state.pointer = Vec2(p[0].get<float>(), p[1].get<float>());
+        const bool pair = p.is_array() && p.size() == 2;
+        const auto x = pair ? json_read::number(p[0], -kMaxPointer, kMaxPointer) : std::nullopt;
+        const auto y = pair ? json_read::number(p[1], -kMaxPointer, kMaxPointer) : std::nullopt;
+        if (!x || !y) throw Bad{fmt::format("\"p\" must be [x, y] in pixels (at most {} either way)", kMaxPointer)};
+        state.pointer = Vec2(static_cast<float>(*x), static_cast<float>(*y));
       }
       if (line.contains("d")) {
         if (!line["d"].is_boolean()) throw Bad{"\"d\" must be true or false"};
         state.down = line["d"].get<bool>();
       }
       state.pressed = line.contains("k") ? readKeys(line["k"], "k") : std::set<std::string>{};
-      if (line.contains("h")) state.held = readKeys(line["h"], "h");
+      // A held set is made only where a line gives one; the frames after share it.
+      if (line.contains("h")) state.held = std::make_shared<const std::set<std::string>>(readKeys(line["h"], "h"));
       if (line.contains("s")) {
         const auto size = readSize(line["s"], "s");
         state.screenWidth = size.first;
@@ -220,7 +268,7 @@ std::optional<Recording> Recording::parse(const std::string& text, const std::st
       rec.frames.push_back(state);
     }
     if (number == 0) throw Bad{"the recording is empty"};
-    if (!ended) throw Bad{"no end line (the recording is incomplete)"};
+    if (!ended && rec.endedEarly.empty()) rec.endedEarly = fmt::format("{}:{}: no end line", source, number);
   } catch (const Bad& bad) {
     error = fmt::format("{}:{}: {}", source, number == 0 ? 1 : number, bad.message);
     return std::nullopt;
@@ -238,15 +286,16 @@ void ReplayInput::poll(Input& input, double) {
   }
   for (const auto& k : f.pressed) {
     // A key seen going down again while held was released and pressed within one frame.
-    if (held_.count(k)) input.feedKey(k, false);
+    if (held_->count(k)) input.feedKey(k, false);
     input.feedKey(k, true);
-    if (!f.held.count(k)) input.feedKey(k, false);
+    if (!f.held->count(k)) input.feedKey(k, false);
   }
-  for (const auto& k : held_) {
-    if (!f.held.count(k) && !f.pressed.count(k)) input.feedKey(k, false);
+  if (f.held == held_) return;  // the same keys held as in the frame before
+  for (const auto& k : *held_) {
+    if (!f.held->count(k) && !f.pressed.count(k)) input.feedKey(k, false);
   }
-  for (const auto& k : f.held) {
-    if (!held_.count(k) && !f.pressed.count(k)) input.feedKey(k, true);
+  for (const auto& k : *f.held) {
+    if (!held_->count(k) && !f.pressed.count(k)) input.feedKey(k, true);
   }
   held_ = f.held;
 }

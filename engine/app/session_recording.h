@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -23,6 +24,7 @@
 
 #include "engine/core/math.h"
 #include "engine/input/input.h"
+#include "engine/platform/output_file.h"
 
 namespace dw {
 
@@ -48,13 +50,16 @@ struct RecordedFrame {
   float dt = 0;
   Vec2 pointer{0};
   bool down = false;
-  std::set<std::string> pressed, held;
+  std::set<std::string> pressed;
+  /// The keys held; frames that hold the same keys share one set, so memory follows the file's size.
+  std::shared_ptr<const std::set<std::string>> held = std::make_shared<const std::set<std::string>>();
   int screenWidth = 0, screenHeight = 0;
   /// The scene's state hash at the end of the frame, when recorded.
   std::optional<std::uint32_t> stateHash;
 };
 
-/// Writes a recording frame by frame.
+/// Writes a recording frame by frame: the file is in place from its header on and each frame's line
+/// is handed to the system as it is written, so a killed run leaves every frame but the last.
 class SessionRecorder {
  public:
   ~SessionRecorder();
@@ -63,15 +68,21 @@ class SessionRecorder {
   /// Writes the frame just run: its frame time, the input and screen size it ended with, and the
   /// scene's state hash.
   void frame(float dt, const Input& input, int screenWidth, int screenHeight, std::uint32_t stateHash);
-  /// Writes the end line and closes the file (also done by the destructor).
-  void close();
-  bool isOpen() const { return file_ != nullptr; }
+  /// Writes the end line, syncs and closes the file (also done by the destructor); false when any
+  /// write failed, in which case the file is removed and the failure logged.
+  bool close();
+  bool isOpen() const { return file_.isOpen(); }
+  /// True once a write failed (the recording is then removed).
+  bool failed() const { return failed_; }
 
   /// The header for a game runtime just made (its store's contents, the options' seed and screen).
   static RecordingHeader headerFor(GameRuntime& game, std::uint32_t seed);
 
  private:
-  std::FILE* file_ = nullptr;
+  void lost();
+
+  OutputFile file_;
+  bool failed_ = false;
   std::uint64_t frames_ = 0;
   RecordedFrame last_;
   bool first_ = true;
@@ -81,9 +92,13 @@ class SessionRecorder {
 struct Recording {
   RecordingHeader header;
   std::vector<RecordedFrame> frames;
+  /// Set when the recording stops without its end line (a run killed or a disk that filled): what
+  /// is wrong at its end. Every complete frame before it is kept.
+  std::string endedEarly;
 
   /// Parses recording text; none (with `error` naming the line and what is wrong) for another format
-  /// version or a damaged or incomplete recording.
+  /// version, a damaged line or a value out of range. A recording cut off at its end is read up to
+  /// its last complete frame, with `endedEarly` set.
   static std::optional<Recording> parse(const std::string& text, const std::string& source, std::string& error);
   /// Reads and parses a file.
   static std::optional<Recording> load(const std::filesystem::path& file, std::string& error);
@@ -101,7 +116,7 @@ class ReplayInput : public InputBackend {
   const Recording& recording_;
   std::size_t frame_ = 0;
   bool down_ = false;
-  std::set<std::string> held_;
+  std::shared_ptr<const std::set<std::string>> held_ = std::make_shared<const std::set<std::string>>();
 };
 
 }  // namespace dw

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_read.h"
+
 namespace dw {
 
 namespace {
@@ -205,11 +207,13 @@ float noteFrequency(std::string_view name) {
 
 SoundBook parseSoundBook(std::string_view text, const std::string& file, std::vector<std::string>& errors) {
   SoundBook book;
-  json doc = json::parse(text.begin(), text.end(), nullptr, false);
-  if (doc.is_discarded()) {
-    errors.push_back(fmt::format("{}: : not valid JSON", file));
+  std::string parseError;
+  std::optional<json> parsed = json_read::parse(text, parseError);
+  if (!parsed) {
+    errors.push_back(fmt::format("{}: : not valid JSON: {}", file, parseError));
     return book;
   }
+  const json& doc = *parsed;
   auto sounds = doc.is_object() ? doc.find("sounds") : doc.end();
   if (!doc.is_object() || sounds == doc.end() || !sounds->is_object()) {
     errors.push_back(fmt::format("{}: /sounds: must be an object of named recipes", file));

@@ -5,6 +5,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_read.h"
+
 namespace dw {
 namespace {
 
@@ -15,11 +17,16 @@ struct LineError {
   std::string message;
 };
 
-bool isFiniteNumber(const json& v) { return v.is_number() && std::isfinite(v.get<double>()); }
+// Times and pixels beyond this are no input a player could make (and would overflow a float).
+constexpr double kMaxMagnitude = 1e9;
+
+bool isFiniteNumber(const json& v) { return json_read::number(v, -kMaxMagnitude, kMaxMagnitude).has_value(); }
+
+std::string shown(const json& v) { return json_read::preview(v); }
 
 Vec2 parsePair(const json& v, const char* what) {
   if (!v.is_array() || v.size() != 2 || !isFiniteNumber(v[0]) || !isFiniteNumber(v[1])) {
-    throw LineError{fmt::format("{} must be [x, y] with two numbers, got {}", what, v.dump())};
+    throw LineError{fmt::format("{} must be [x, y] with two numbers, got {}", what, shown(v))};
   }
   return {v[0].get<float>(), v[1].get<float>()};
 }
@@ -52,7 +59,7 @@ ScriptTarget parseTarget(const json& v, const std::string& what) {
     return t;
   }
   throw LineError{fmt::format("{} must be [x, y], an object name or {{\"object\": NAME, \"offset\": [dx, dy]}}, got {}",
-                              what, v.dump())};
+                              what, shown(v))};
 }
 
 const std::vector<std::pair<std::string, ScriptAction::Kind>>& actionNames() {
@@ -64,24 +71,16 @@ const std::vector<std::pair<std::string, ScriptAction::Kind>>& actionNames() {
   return names;
 }
 
-ScriptAction parseLine(const std::string& text) {
-  json line;
-  try {
-    line = json::parse(text);
-  } catch (const json::exception& e) {
-    // Parse errors and numbers beyond a double (out_of_range.406, "1e9999") alike. nlohmann's message
-    // starts with a "[json.exception.parse_error.101] " prefix that says nothing here.
-    std::string what = e.what();
-    if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
-    throw LineError{"not valid JSON: " + what};
-  }
+ScriptAction parseObject(const json& line, bool timed) {
   if (!line.is_object()) throw LineError{"a line must be a JSON object such as {\"at\": 1.0, \"tap\": [540, 960]}"};
 
   ScriptAction action;
-  if (!line.contains("at")) throw LineError{"missing \"at\" (seconds of game time)"};
-  if (!isFiniteNumber(line["at"])) throw LineError{fmt::format("\"at\" must be a number of seconds, got {}", line["at"].dump())};
-  action.at = line["at"].get<double>();
-  if (action.at < 0) throw LineError{fmt::format("\"at\" must not be negative, got {}", action.at)};
+  if (timed) {
+    if (!line.contains("at")) throw LineError{"missing \"at\" (seconds of game time)"};
+    if (!isFiniteNumber(line["at"])) throw LineError{fmt::format("\"at\" must be a number of seconds, got {}", shown(line["at"]))};
+    action.at = line["at"].get<double>();
+    if (action.at < 0) throw LineError{fmt::format("\"at\" must not be negative, got {}", action.at)};
+  }
 
   std::string found;
   for (auto it = line.begin(); it != line.end(); ++it) {
@@ -118,19 +117,26 @@ ScriptAction parseLine(const std::string& text) {
       action.target = parseTarget(value["from"], "\"drag\" from");
       action.to = parseTarget(value["to"], "\"drag\" to");
       if (!isFiniteNumber(value["seconds"]) || value["seconds"].get<double>() < 0) {
-        throw LineError{fmt::format("\"drag\" seconds must be a number >= 0, got {}", value["seconds"].dump())};
+        throw LineError{fmt::format("\"drag\" seconds must be a number >= 0, got {}", shown(value["seconds"]))};
       }
       action.seconds = value["seconds"].get<double>();
       break;
     }
     case ScriptAction::Kind::Key:
       if (!value.is_string() || value.get<std::string>().empty()) {
-        throw LineError{fmt::format("\"key\" must be a key name such as \"P\", got {}", value.dump())};
+        throw LineError{fmt::format("\"key\" must be a key name such as \"P\", got {}", shown(value))};
       }
       action.key = value.get<std::string>();
       break;
   }
   return action;
+}
+
+ScriptAction parseLine(const std::string& text) {
+  std::string error;
+  const std::optional<json> line = json_read::parse(text, error);
+  if (!line) throw LineError{"not valid JSON: " + error};
+  return parseObject(*line, true);
 }
 
 bool skipped(const std::string& line) {
@@ -139,6 +145,15 @@ bool skipped(const std::string& line) {
 }
 
 }  // namespace
+
+std::optional<ScriptAction> parseScriptAction(const nlohmann::json& action, std::string& error) {
+  try {
+    return parseObject(action, false);
+  } catch (const LineError& e) {
+    error = e.message;
+    return std::nullopt;
+  }
+}
 
 bool timeReached(double now, double at) { return now + 1e-7 + 1e-6 * std::abs(at) >= at; }
 

@@ -6,6 +6,8 @@
 //   {"at": 3.0, "key": "P"}
 // A target T is [x, y] in screen pixels, an object name or path "A/B/C", or
 // {"object": NAME, "offset": [dx, dy]}. Blank lines and lines starting with '#' are skipped.
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -66,6 +68,9 @@ class InputScriptError : public std::runtime_error {
   int line_;
   std::string reason_;
 };
+
+/// One action object without "at" (a control line's action); none with `error` set when it is malformed.
+std::optional<ScriptAction> parseScriptAction(const nlohmann::json& action, std::string& error);
 
 /// A parsed script: its actions in time order (lines with equal times keep their order).
 class InputScript {

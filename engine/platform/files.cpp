@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/core/log.h"
+#include "engine/platform/output_file.h"
 
 namespace dw {
 namespace fs = std::filesystem;
@@ -176,24 +177,15 @@ std::optional<std::string> Files::readText(const fs::path& path) {
 }
 
 bool Files::writeFileAtomic(const fs::path& path, std::string_view contents) {
-  fs::path target = resolve(path);
-  fs::path temporary = target;
-  temporary += ".tmp";
-  std::error_code error;
-  fs::remove(temporary, error);  // an earlier interrupted write may have left one
-  bool written = false;
-  {
-    AppendFile out(temporary);
-    written = out.append(contents) && out.sync();
-    if (!written) log::warn("cannot write {}: {}", temporary.string(), out.lastError().message());
-  }
-  if (written) {
-    fs::rename(temporary, target, error);
-    if (!error) return true;
-    log::warn("cannot replace {}: {}", target.string(), error.message());
-  }
-  fs::remove(temporary, error);
+  std::string error;
+  if (writeWholeFile(resolve(path), contents, error)) return true;
+  noteWriteFailure(error);
   return false;
+}
+
+void Files::noteWriteFailure(const std::string& error) {
+  ++writeFailures_;
+  log::error("{}", error);
 }
 
 bool Files::rename(const fs::path& from, const fs::path& to, std::error_code& error) {

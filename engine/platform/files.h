@@ -64,8 +64,13 @@ class Files {
   std::size_t countFiles(const std::filesystem::path& dir);
   /// Reads a whole file; none when it cannot be read.
   std::optional<std::string> readText(const std::filesystem::path& path);
-  /// Replaces the file's contents all at once (temporary file, sync, rename): readers see the old or the new file, never a mix.
+  /// Replaces the file's contents all at once through an OutputFile (temporary file, sync, rename):
+  /// readers see the old or the new file, never a mix. A failure is logged as an error and counted.
   bool writeFileAtomic(const std::filesystem::path& path, std::string_view contents);
+  /// Logs a file the game could not write and counts it: a run that lost an output ends non-zero.
+  void noteWriteFailure(const std::string& error);
+  /// Files this process failed to write so far.
+  int writeFailures() const { return writeFailures_; }
   /// Renames a file or folder; false (and `error` set) on failure.
   bool rename(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& error);
   /// Opens a file for appending lines (created when missing).
@@ -84,6 +89,7 @@ class Files {
   std::filesystem::path assetsRoot_;
   std::filesystem::path dataDirOverride_;
   std::filesystem::path dataDir_;  // empty until resolved
+  int writeFailures_ = 0;
 };
 
 /// The process-wide file seam.

@@ -8,6 +8,7 @@
 #include <stb_image_write.h>
 
 #include "engine/core/log.h"
+#include "engine/platform/files.h"
 #include "engine/render/driver_time.h"
 #include "engine/render/gl.h"
 
@@ -24,11 +25,16 @@ bool Bitmap::savePng(const std::filesystem::path& path) const {
     log::error("cannot save an empty picture to {}", path.string());
     return false;
   }
-  if (!stbi_write_png(path.string().c_str(), width, height, 4, pixels.data(), width * 4)) {
-    log::error("could not write the picture {}", path.string());
+  // Encoded in memory, then written through the checked writer: a full disk leaves no partial picture.
+  std::string png;
+  const auto append = [](void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+  };
+  if (!stbi_write_png_to_func(append, &png, width, height, 4, pixels.data(), width * 4)) {
+    log::error("could not encode the picture {}", path.string());
     return false;
   }
-  return true;
+  return files().writeFileAtomic(path, png);
 }
 
 Bitmap Bitmap::decode(const std::vector<std::uint8_t>& bytes) {

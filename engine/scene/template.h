@@ -102,6 +102,11 @@ struct TemplateObject {
   std::vector<TemplateComponent> components;
 };
 
+/// Deepest nesting of objects a template may hold (nested templates' objects counted where they stand).
+constexpr int kMaxTemplateDepth = 256;
+/// Most objects one template may create when instantiated (nested templates included).
+constexpr std::size_t kMaxTemplateObjects = 20000;
+
 class Template {
  public:
   /// Resource path it was loaded from ("Level/Level3").

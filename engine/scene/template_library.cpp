@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_read.h"
 #include "engine/core/reflect.h"
 #include "engine/platform/files.h"
 #include "engine/scene/template_parser.h"
@@ -17,26 +18,6 @@ using nlohmann::json;
 namespace {
 
 constexpr const char* kAnimationsFolder = "animations";
-
-// "malformed JSON at line L, column C: what" from the parser's byte offset.
-std::string parseErrorMessage(const std::string& text, const json::parse_error& e) {
-  std::size_t line = 1, column = 1;
-  const std::size_t end = std::min<std::size_t>(e.byte == 0 ? 0 : e.byte - 1, text.size());
-  for (std::size_t i = 0; i < end; ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      column = 1;
-    } else {
-      ++column;
-    }
-  }
-  std::string what = e.what();
-  // Drop the library's own prefix ("[json.exception.parse_error.101] parse error at line 1, column 2: ").
-  if (const auto column_at = what.find("column "); column_at != std::string::npos) {
-    if (const auto colon = what.find(": ", column_at); colon != std::string::npos) what = what.substr(colon + 2);
-  }
-  return fmt::format("malformed JSON at line {}, column {}: {}", line, column, what);
-}
 
 }  // namespace
 
@@ -94,15 +75,11 @@ const TemplateLibrary::Entry& TemplateLibrary::loadEntry(const std::string& reso
     entry.missing = true;
     entry.errors.push_back(fmt::format("{}: /: file not found", file));
   } else {
-    json document;
-    bool parsed = false;
-    try {
-      document = json::parse(*text);
-      parsed = true;
-    } catch (const json::parse_error& e) {
-      entry.errors.push_back(fmt::format("{}: /: {}", file, parseErrorMessage(*text, e)));
-    }
+    std::string parseError;
+    std::optional<json> parsed = json_read::parse(*text, parseError);
+    if (!parsed) entry.errors.push_back(fmt::format("{}: /: malformed JSON at {}", file, parseError));
     if (parsed) {
+      const json& document = *parsed;
       auto asset = std::make_shared<Template>();
       loading_.emplace_back(resourcePath, asset);
       try {
@@ -172,9 +149,11 @@ std::vector<std::string> TemplateLibrary::validateAll() {
       if (folder == kAnimationsFolder) continue;
     }
     const std::string text = readFile(file).value_or("");
-    json document = json::parse(text, nullptr, false);
-    if (!document.is_discarded() && document.is_object() && document.contains("kind") && document["kind"] != "template") {
-      const std::string kind = document["kind"].is_string() ? document["kind"].get<std::string>() : document["kind"].dump();
+    std::string parseError;
+    const std::optional<json> parsed = json_read::parse(text, parseError);
+    if (parsed && parsed->is_object() && parsed->contains("kind") && (*parsed)["kind"] != "template") {
+      const json& kindValue = (*parsed)["kind"];
+      const std::string kind = kindValue.is_string() ? kindValue.get<std::string>() : json_read::preview(kindValue);
       if (auto v = kindValidators_.find(kind); v != kindValidators_.end()) {
         report(v->second(file, text));
       } else {

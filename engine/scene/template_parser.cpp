@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <fmt/format.h>
+#include <limits>
+
+#include "engine/core/json_read.h"
 
 #include "engine/scene/template_library.h"
 
@@ -16,9 +19,12 @@ std::string describe(const json& j) {
     case json::value_t::null: return "null";
     case json::value_t::boolean: return "bool";
     case json::value_t::number_integer:
-    case json::value_t::number_unsigned: return "integer";
-    case json::value_t::number_float: return "number";
-    case json::value_t::string: return fmt::format("string '{}'", j.get_ref<const std::string&>());
+    case json::value_t::number_unsigned: return fmt::format("integer {}", json_read::preview(j));
+    case json::value_t::number_float: return fmt::format("number {}", json_read::preview(j));
+    case json::value_t::string: {
+      const std::string& text = j.get_ref<const std::string&>();
+      return fmt::format("string '{}'", text.size() > 48 ? text.substr(0, 48) + "..." : text);
+    }
     case json::value_t::array: return fmt::format("array of {}", j.size());
     case json::value_t::object: return "object";
     default: return "value";
@@ -38,11 +44,23 @@ std::string escapeKey(const std::string& key) {
 std::string at(const std::string& ptr, const std::string& key) { return ptr + "/" + escapeKey(key); }
 std::string at(const std::string& ptr, std::size_t index) { return ptr + "/" + std::to_string(index); }
 
+// A number a float holds without becoming infinite.
+bool readFloat(const json& j, float& out) {
+  const auto v = json_read::number(j, -std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
+  if (v) out = static_cast<float>(*v);
+  return v.has_value();
+}
+
+bool readInt(const json& j, int& out) {
+  const auto v = json_read::wholeNumber(j, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+  if (v) out = static_cast<int>(*v);
+  return v.has_value();
+}
+
 bool readFloats(const json& j, std::size_t count, float* out) {
   if (!j.is_array() || j.size() != count) return false;
   for (std::size_t i = 0; i < count; ++i) {
-    if (!j[i].is_number()) return false;
-    out[i] = j[i].get<float>();
+    if (!readFloat(j[i], out[i])) return false;
   }
   return true;
 }
@@ -83,6 +101,32 @@ void TemplateParser::error(const std::string& ptr, const std::string& message) {
   errors_.push_back(fmt::format("{}: {}: {}", file_, ptr.empty() ? "/" : ptr, message));
 }
 
+std::string TemplateParser::loadingChain() const {
+  std::string chain;
+  for (const auto& [path, asset] : library_.loading_) chain += (chain.empty() ? "" : " -> ") + path;
+  return chain.empty() ? path_ : chain;
+}
+
+bool TemplateParser::roomFor(const std::string& ptr, int parent, int deepest, std::size_t count) {
+  if (overLimit_) return false;
+  const int depth = (parent < 0 ? 0 : depths_[parent]) + deepest;
+  if (depth > kMaxTemplateDepth) {
+    error(ptr, fmt::format("objects nested more than {} levels deep (template chain {})", kMaxTemplateDepth, loadingChain()));
+  } else if (objects_.size() + count > kMaxTemplateObjects) {
+    error(ptr, fmt::format("more than {} objects in one template (template chain {})", kMaxTemplateObjects, loadingChain()));
+  } else {
+    return true;
+  }
+  overLimit_ = true;
+  return false;
+}
+
+void TemplateParser::addNestedErrors(const std::string& path, const std::vector<std::string>& errors) {
+  if (std::find(nestedReported_.begin(), nestedReported_.end(), path) != nestedReported_.end()) return;
+  nestedReported_.push_back(path);
+  errors_.insert(errors_.end(), errors.begin(), errors.end());
+}
+
 bool TemplateParser::parse(const json& document, Template& out) {
   const std::size_t before = errors_.size();
   if (!document.is_object()) {
@@ -103,8 +147,10 @@ int TemplateParser::parseObject(const json& j, const std::string& ptr, int paren
     return -1;
   }
   if (j.contains("template")) return parseNested(j, ptr, parent);
+  if (!roomFor(ptr, parent, 1, 1)) return -1;
   const int index = static_cast<int>(objects_.size());
   objects_.emplace_back();
+  depths_.push_back(parent < 0 ? 1 : depths_[parent] + 1);
   objects_[index].parent = parent;
   if (parent < 0) {
     const auto slash = path_.rfind('/');
@@ -131,8 +177,7 @@ void TemplateParser::parseOwnKeys(const json& j, const std::string& ptr, int ind
         error(p, fmt::format("duplicate id '{}'", value.get<std::string>()));
       }
     } else if (key == "layer") {
-      if (!value.is_number_integer()) error(p, fmt::format("expected integer, got {}", describe(value)));
-      else o.layer = value.get<int>();
+      if (!readInt(value, o.layer)) error(p, fmt::format("expected integer of the int range, got {}", describe(value)));
     } else if (key == "active") {
       if (!value.is_boolean()) error(p, fmt::format("expected bool, got {}", describe(value)));
       else o.active = value.get<bool>();
@@ -142,7 +187,7 @@ void TemplateParser::parseOwnKeys(const json& j, const std::string& ptr, int ind
       else (key == "position" ? o.position : o.eulerAngles) = Vec3(v[0], v[1], v[2]);
     } else if (key == "scale") {
       float v[3];
-      if (value.is_number()) o.scale = Vec3(value.get<float>());
+      if (readFloat(value, v[0])) o.scale = Vec3(v[0]);
       else if (readFloats(value, 3, v)) o.scale = Vec3(v[0], v[1], v[2]);
       else error(p, fmt::format("expected 3-vector or number, got {}", describe(value)));
     } else if (key == "components") {
@@ -159,7 +204,7 @@ void TemplateParser::parseOwnKeys(const json& j, const std::string& ptr, int ind
       for (std::size_t i = 0; i < value.size(); ++i) parseObject(value[i], at(p, i), index);
     } else if (key == "kind" && index == 0 && ptr.empty()) {
       if (!value.is_string() || value.get_ref<const std::string&>() != "template") {
-        error(p, fmt::format("not a template (kind {})", value.dump()));
+        error(p, fmt::format("not a template (kind {})", json_read::preview(value)));
       }
     } else if (nested && (key == "template" || key == "overrides")) {
       // handled by parseNested
@@ -190,12 +235,22 @@ int TemplateParser::parseNested(const json& j, const std::string& ptr, int paren
       error(p, fmt::format("template '{}' not found", nestedPath));
     } else {
       error(p, fmt::format("nested template '{}' has errors", nestedPath));
-      errors_.insert(errors_.end(), entry.errors.begin(), entry.errors.end());
+      addNestedErrors(nestedPath, entry.errors);
     }
     return -1;
   }
+  const auto& nestedObjects = entry.asset->objects();
+  std::vector<int> nestedDepths(nestedObjects.size(), 1);
+  int deepest = 1;
+  for (std::size_t i = 0; i < nestedObjects.size(); ++i) {
+    if (nestedObjects[i].parent >= 0) nestedDepths[i] = nestedDepths[nestedObjects[i].parent] + 1;
+    deepest = std::max(deepest, nestedDepths[i]);
+  }
+  if (!roomFor(ptr, parent, deepest, nestedObjects.size())) return -1;
   const int base = static_cast<int>(objects_.size());
-  for (const TemplateObject& source : entry.asset->objects()) {
+  const int parentDepth = parent < 0 ? 0 : depths_[parent];
+  for (int d : nestedDepths) depths_.push_back(parentDepth + d);
+  for (const TemplateObject& source : nestedObjects) {
     TemplateObject copy = source;
     copy.parent = source.parent < 0 ? parent : source.parent + base;
     for (TemplateComponent& c : copy.components) {
@@ -360,14 +415,8 @@ void TemplateParser::parseValue(const FieldInfo& field, const json& j, const std
       ok = j.is_boolean();
       if (ok) v.boolean = j.get<bool>();
       break;
-    case FieldKind::Int:
-      ok = j.is_number_integer();
-      if (ok) v.integer = j.get<int>();
-      break;
-    case FieldKind::Float:
-      ok = j.is_number();
-      if (ok) v.number = j.get<float>();
-      break;
+    case FieldKind::Int: ok = readInt(j, v.integer); break;
+    case FieldKind::Float: ok = readFloat(j, v.number); break;
     case FieldKind::String:
       ok = j.is_string();
       if (ok) v.text = j.get<std::string>();
@@ -389,12 +438,12 @@ void TemplateParser::parseValue(const FieldInfo& field, const json& j, const std
       break;
     }
     case FieldKind::IntList:
-      ok = j.is_array() && std::all_of(j.begin(), j.end(), [](const json& e) { return e.is_number_integer(); });
-      if (ok) v.integers = j.get<std::vector<int>>();
+      ok = j.is_array();
+      for (std::size_t i = 0; ok && i < j.size(); ++i) ok = readInt(j[i], v.integers.emplace_back());
       break;
     case FieldKind::FloatList:
-      ok = j.is_array() && std::all_of(j.begin(), j.end(), [](const json& e) { return e.is_number(); });
-      if (ok) v.numbers = j.get<std::vector<float>>();
+      ok = j.is_array();
+      for (std::size_t i = 0; ok && i < j.size(); ++i) ok = readFloat(j[i], v.numbers.emplace_back());
       break;
     case FieldKind::StringList:
       ok = j.is_array() && std::all_of(j.begin(), j.end(), [](const json& e) { return e.is_string(); });
@@ -526,7 +575,7 @@ void TemplateParser::parseTemplatePath(const json& j, const std::string& ptr, Te
     error(ptr, fmt::format("template '{}' not found", v.templatePath));
   } else {
     error(ptr, fmt::format("template '{}' has errors", v.templatePath));
-    errors_.insert(errors_.end(), entry.errors.begin(), entry.errors.end());
+    addNestedErrors(v.templatePath, entry.errors);
   }
 }
 

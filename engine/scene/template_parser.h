@@ -49,12 +49,20 @@ class TemplateParser {
   std::string objectPath(int index) const;
   int findBelow(int from, const std::string& path, int end) const;
   void error(const std::string& ptr, const std::string& message);
+  // The objects' nesting depth and count checked as each is added; false (reported) when over a limit.
+  bool roomFor(const std::string& ptr, int parent, int deepest, std::size_t count);
+  std::string loadingChain() const;
+  // A nested template's own errors, added once however often it is nested.
+  void addNestedErrors(const std::string& path, const std::vector<std::string>& errors);
 
   TemplateLibrary& library_;
   std::string path_;
   std::string file_;
   std::vector<std::string>& errors_;
   std::vector<TemplateObject> objects_;
+  std::vector<int> depths_;  // by object: 1 for the root
+  bool overLimit_ = false;   // reported once; parsing stops adding objects
+  std::vector<std::string> nestedReported_;
   std::map<std::string, TemplateTarget, std::less<>> ids_;
   std::vector<PendingRef> pending_;
 };

@@ -8,6 +8,7 @@
 #include "engine/physics/collider_pointer.h"
 #include "engine/render/particle_system.h"
 #include "engine/scene/runtime.h"
+#include "engine/core/json_read.h"
 #include "engine/core/log.h"
 #include "engine/platform/data_sync.h"
 #include "engine/platform/files.h"
@@ -21,7 +22,7 @@ void SoundDirector::start() {
   Runtime& rt = Runtime::current();
   audio_ = rt.find<AudioSystem>();
   if (!audio_) return;
-  audio_->setMuted(audio_->startMuted() || readSettings().value(kMutedKey, false));
+  audio_->setMuted(audio_->startMuted() || readMuted());
   activeToken_ = GameObject::activeSwitched.add([this](GameObject& o, bool on) { onActiveSwitched(o, on); });
   clickToken_ = Button::anyClicked.add([this](Button& b) { onClicked(b); });
   parameterToken_ = Animator::parameterRaised.add([this](Animator& a, std::int32_t id) { onParameter(a, id); });
@@ -50,17 +51,18 @@ void SoundDirector::update() {
   if (Runtime::current().get<Input>().keyPressed("M")) ToggleMute();
 }
 
-nlohmann::json SoundDirector::readSettings() {
-  // A missing or unreadable file means the defaults; other keys in it are kept when it is written.
+bool SoundDirector::readMuted() {
+  // A missing or unreadable file means the defaults.
   const auto text = files().readText(files().dataPath(kSettingsFile));
-  if (!text) return nlohmann::json::object();
-  nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
-  if (!j.is_object()) {
-    log::warn("{} is not a settings object; using the defaults", kSettingsFile);
-    return nlohmann::json::object();
+  if (!text) return false;
+  std::string error;
+  const std::optional<nlohmann::json> settings = json_read::parse(*text, error);
+  if (!settings || !settings->is_object()) {
+    log::warn("{} is not a settings object ({}); using the defaults", kSettingsFile, settings ? "not an object" : error);
+    return false;
   }
-  if (j.contains(kMutedKey) && !j[kMutedKey].is_boolean()) j.erase(kMutedKey);
-  return j;
+  const auto muted = settings->find(kMutedKey);
+  return muted != settings->end() && muted->is_boolean() && muted->get<bool>();
 }
 
 bool SoundDirector::muted() const { return audio_ && audio_->muted(); }
@@ -70,8 +72,8 @@ void SoundDirector::ToggleMute() {
   const bool now = !audio_->muted();
   audio_->setMuted(now);
   log::info("sound: switched {}", now ? "off" : "on");
-  nlohmann::json settings = readSettings();
-  settings[kMutedKey] = now;
+  // Written from the game's own settings: nothing read from the file is echoed back into it.
+  const nlohmann::json settings = {{kMutedKey, now}};
   if (files().writeFileAtomic(files().dataPath(kSettingsFile), settings.dump(2) + "\n")) {
     persistDataFolder();  // in a browser the data folder is written back to IndexedDB
   } else {

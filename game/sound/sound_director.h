@@ -38,7 +38,8 @@ class SoundDirector : public BaseManager<SoundDirector> {
   Action<> muteChanged;
 
  private:
-  static nlohmann::json readSettings();
+  /// The stored sound choice (false when settings.json is missing or unreadable).
+  static bool readMuted();
   void onActiveSwitched(GameObject& object, bool active);
   void onClicked(Button& button);
   void onPressed(GameObject& object);

@@ -93,17 +93,24 @@ TEST(SessionRecording, DamagedAndForeignRecordingsAreRefused) {
       R"({"recording": "dogwork", "version": 1, "seed": 7, "screen": [450, 800], "level": 2, "scene": "", "store": {"LevelNum": 2}})";
   const std::string frame = R"({"dt": 0.0333, "p": [10, 20], "d": false, "h": [], "s": [450, 800]})";
   const std::string header2 = R"({"recording": "dogwork", "version": 2, "seed": 7, "screen": [450, 800], "level": 2, "store": {"LevelNum": 2}})";
+  const std::string second = R"({"dt": 0.02, "d": true, "k": ["P"]})";
+  auto withHeader = [&](const std::string& head, const std::string& rest) { return head + "\n" + rest; };
+  auto headerWith = [](const std::string& fields) {
+    return R"({"recording": "dogwork", "version": 1, "seed": 7, "screen": [450, 800], )" + fields + "}";
+  };
   struct Case {
     const char* name;
     std::string text;
     const char* reason;  // part of the message; empty: accepted
+    const char* early = "";  // accepted, and this says why it ended early
   };
   const Case cases[] = {
-      {"sound", header + "\n" + frame + "\n" + R"({"dt": 0.02, "d": true, "k": ["P"]})" + "\n{\"end\": 2}\n", ""},
+      {"sound", header + "\n" + frame + "\n" + second + "\n{\"end\": 2}\n", ""},
       // Version 2 leaves out a frame time that did not change.
       {"sound v2", header2 + "\n" + frame + "\n" + R"({"d": true, "k": ["P"], "x": "00c0ffee"})" + "\n{\"end\": 2}\n", ""},
-      {"cut mid-line", header + "\n" + frame + "\n{\"dt\": 0.0", "cut off"},
-      {"no end line", header + "\n" + frame + "\n", "incomplete"},
+      {"cut mid-line", header + "\n" + frame + "\n" + second + "\n{\"dt\": 0.0", "", "cut off"},
+      {"no end line", header + "\n" + frame + "\n" + second + "\n", "", "no end line"},
+      {"header cut", header.substr(0, 20), "cut off"},
       {"wrong count", header + "\n" + frame + "\n{\"end\": 5}\n", "holds 1"},
       {"other version", R"({"recording": "dogwork", "version": 3, "seed": 7, "screen": [450, 800]})" "\n{\"end\": 0}\n",
        "version 3"},
@@ -116,14 +123,28 @@ TEST(SessionRecording, DamagedAndForeignRecordingsAreRefused) {
       {"not a recording", "{\"at\": 0.5, \"tap\": [1, 2]}\n", "not a dogwork recording"},
       {"empty", "", "empty"},
       {"bad frame", header + "\n{\"dt\": -1}\n{\"end\": 1}\n", "\"dt\""},
-      {"garbage", header + "\n\x01\x02\n", "not a JSON object"},
+      {"garbage", header + "\n\x01\x02\n", "not valid JSON"},
+      // Numbers out of their field's range are refused, never wrapped or clamped.
+      {"screen past 32 bits", withHeader(R"({"recording": "dogwork", "version": 1, "seed": 7, "screen": [4294967297, 1]})", "{\"end\": 0}\n"),
+       "\"screen\" must be"},
+      {"level past 32 bits", withHeader(headerWith(R"("level": 4294967298)"), "{\"end\": 0}\n"), "\"level\""},
+      {"seed past 32 bits", withHeader(R"({"recording": "dogwork", "version": 1, "seed": 4294967296, "screen": [450, 800]})", "{\"end\": 0}\n"),
+       "seed"},
+      {"version past 32 bits", withHeader(R"({"recording": "dogwork", "version": 4294967297, "seed": 1, "screen": [450, 800]})", "{\"end\": 0}\n"),
+       "version"},
+      {"store value past 32 bits", withHeader(headerWith(R"("store": {"K9": 4294967301})"), "{\"end\": 0}\n"), "store key \"K9\""},
+      {"frame screen of 0", header + "\n{\"dt\": 0.01, \"s\": [0, 800]}\n{\"end\": 1}\n", "\"s\" must be"},
+      {"frame time 1e39", header + "\n{\"dt\": 1e39}\n{\"end\": 1}\n", "\"dt\""},
+      {"pointer 1e39", header + "\n{\"dt\": 0.01, \"p\": [1e39, 0]}\n{\"end\": 1}\n", "\"p\""},
+      {"number beyond a double", header + "\n{\"dt\": 1e9999}\n{\"end\": 1}\n", "not valid JSON"},
+      {"deep end line", header + "\n{\"end\": " + std::string(200000, '[') + "}\n", "nested deeper than"},
   };
   for (const Case& c : cases) {
     std::string error;
     const auto rec = Recording::parse(c.text, "r.jsonl", error);
     if (*c.reason == 0) {
       ASSERT_TRUE(rec.has_value()) << c.name << ": " << error;
-      ASSERT_EQ(rec->frames.size(), 2u);
+      ASSERT_EQ(rec->frames.size(), 2u) << c.name;
       EXPECT_EQ(rec->header.level, 2);
       EXPECT_EQ(rec->header.store, (std::vector<std::pair<std::string, int>>{{"LevelNum", 2}}));
       // A frame keeps what the frames before it set, and its own keys pressed only.
@@ -136,11 +157,14 @@ TEST(SessionRecording, DamagedAndForeignRecordingsAreRefused) {
         EXPECT_FALSE(rec->frames[0].stateHash.has_value());
         EXPECT_EQ(rec->frames[1].stateHash, 0x00c0ffeeu);
       }
+      EXPECT_NE(rec->endedEarly.find(c.early), std::string::npos) << c.name << ": " << rec->endedEarly;
+      EXPECT_EQ(rec->endedEarly.empty(), *c.early == 0) << c.name << ": " << rec->endedEarly;
       continue;
     }
     EXPECT_FALSE(rec.has_value()) << c.name;
     EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
     EXPECT_EQ(error.rfind("r.jsonl:", 0), 0u) << c.name << ": " << error;
+    EXPECT_LT(error.size(), 300u) << c.name << ": a message quotes a short prefix of a bad value only";
   }
 }
 
@@ -178,15 +202,43 @@ TEST(SessionRecording, AReplayThatGoesAnotherWayNamesTheFirstDifferingFrame) {
   }
 }
 
-TEST(SessionRecording, TheProgramRefusesADamagedRecordingWithAClearMessage) {
-  for (const char* text : {"{\"recording\": \"dogwork\", \"version\": 1, \"seed\": 1, \"screen\": [450, 800]}\n{\"dt\": 0.0",
-                           "{\"recording\": \"dogwork\", \"version\": 9, \"seed\": 1, \"screen\": [450, 800]}\n{\"end\": 0}\n"}) {
+// Keys held across many frames: a recording of a few hundred kilobytes must not grow the replay by
+// a copy of the held keys per frame (it once took gigabytes).
+TEST(SessionRecording, KeysHeldAcrossFramesCostMemoryOnceNotPerFrame) {
+  std::string held = "[";
+  for (int i = 0; i < 500; ++i) held += (i ? ",\"K" : "\"K") + std::to_string(i) + "\"";
+  held += "]";
+  std::string text = R"({"recording": "dogwork", "version": 1, "seed": 7, "screen": [450, 800]})" "\n";
+  text += "{\"dt\": 0.01, \"h\": " + held + "}\n";
+  const int frames = 20000;
+  for (int i = 1; i < frames; ++i) text += "{\"dt\": 0.01}\n";
+  text += "{\"end\": " + std::to_string(frames) + "}\n";
+  std::string error;
+  const auto rec = Recording::parse(text, "held.jsonl", error);
+  ASSERT_TRUE(rec.has_value()) << error;
+  ASSERT_EQ(rec->frames.size(), static_cast<std::size_t>(frames));
+  EXPECT_EQ(rec->frames.back().held->size(), 500u);
+  EXPECT_EQ(rec->frames.back().held.get(), rec->frames.front().held.get()) << "every frame holds its own copy of the keys";
+}
+
+TEST(SessionRecording, TheProgramRefusesADamagedRecordingAndPlaysACutOneToItsLastFrame) {
+  struct Case {
+    const char* text;
+    int exitCode;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"{\"recording\": \"dogwork\", \"version\": 9, \"seed\": 1, \"screen\": [450, 800]}\n{\"end\": 0}\n", 2, "cannot replay: "},
+      {"{\"recording\": \"dogwork\", \"version\": 1, \"seed\": 1, \"screen\": [450, 800]}\n{\"dt\": 0.02}\n{\"dt\": 0.02}\n{\"dt\": 0.0",
+       0, "replayed 2 frames (0.040 s of game time); the recording ended early"},
+  };
+  for (const Case& c : cases) {
     GameRun run("rec-refused");
-    std::ofstream(run.dir() / "bad.jsonl") << text;
+    std::ofstream(run.dir() / "bad.jsonl") << c.text;
     EXPECT_EQ(sh(GameRun::binary() + " run --headless --replay '" + (run.dir() / "bad.jsonl").string() + "' --data-dir '" +
                  run.dir().string() + "' > '" + (run.dir() / "out.txt").string() + "' 2>&1"),
-              2);
-    EXPECT_NE(read(run.dir() / "out.txt").find("cannot replay: "), std::string::npos) << read(run.dir() / "out.txt");
+              c.exitCode);
+    EXPECT_NE(read(run.dir() / "out.txt").find(c.says), std::string::npos) << read(run.dir() / "out.txt");
   }
 }
 

@@ -105,7 +105,9 @@ TEST(AnimationLoader, EveryProblemIsReportedWithItsPlace) {
 }
 
 TEST(AnimationLoader, MalformedFilesAndManyProblemsAtOnce) {
-  EXPECT_EQ(problemsOf("{ not json"), (std::vector<std::string>{"animations/Bad.json: /: not valid JSON"}));
+  const auto malformed = problemsOf("{ not json");
+  ASSERT_EQ(malformed.size(), 1u);
+  EXPECT_EQ(malformed[0].rfind("animations/Bad.json: /: not valid JSON: line 1, column ", 0), 0u) << malformed[0];
   EXPECT_EQ(problemsOf("[]"), (std::vector<std::string>{"animations/Bad.json: /: expected an object"}));
   Json asset = soundAsset();
   asset["clips"][0]["length"] = "long";

@@ -29,7 +29,7 @@ TEST_F(TemplateLoadTest, EachProblemIsReportedWithFileAndPointer) {
       {"errors/UnknownField", {"errors/UnknownField.json: /components/0/sped: unknown field 'sped' of TplMover"}},
       {"errors/WrongValue",
        {"errors/WrongValue.json: /active: expected bool, got string 'yes'",
-        "errors/WrongValue.json: /components/0/count: expected integer, got number",
+        "errors/WrongValue.json: /components/0/count: expected integer, got number 1.5",
         "errors/WrongValue.json: /components/0/offset: expected 3-vector, got array of 2",
         "errors/WrongValue.json: /components/0/speed: expected number, got string 'fast'",
         "errors/WrongValue.json: /components/0/tint: expected colour, got string 'red'"}},
