@@ -48,7 +48,7 @@ TEST(BadCommandLines, EveryFlagRefusesMissingMalformedAndOutOfRangeValues) {
       {{"run", "--headless", "--seconds", "1", "--screen", "1080x1920x3"}, 2, "--screen"},
       {{"run", "--headless", "--seconds", "1", "--script", "/no/such/script.jsonl"}, 2, "--script"},
       {{"run", "--headless", "--until-active", ""}, 2, "--until-active"},
-      {{"run", "--headless", "--seconds", "1", "--dump-scene", "/no/such/folder/dump.json"}, 4, "scene dump"},
+      {{"run", "--headless", "--seconds", "1", "--dump-scene", "/no/such/folder/dump.json"}, 5, "scene dump"},
       {{"run", "--headless", "--seconds", "1", "--assets", "/no/such/assets"}, 2, "--assets"},
       {{"run", "--headless", "--seconds", "1", "--data-dir"}, 2, "--data-dir"},
       {{"run", "--headless", "--seconds", "1", "--no-such-flag"}, 2, "no-such-flag"},
