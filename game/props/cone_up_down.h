@@ -1,28 +1,14 @@
 #pragma once
 // ConeUpDown: a cone that bobs: 0.5 units down after each second, back up after the next.
-#include "engine/core/math.h"
-#include "engine/scene/component.h"
+#include "game/props/bobbing.h"
 
 namespace dw {
 
-class ConeUpDown : public Component {
+class ConeUpDown : public Bobbing {
  public:
-  /// Seconds between moves, the drop and the tween time.
-  static constexpr float kThreshold = 1.0f;
-  static constexpr float kDrop = 0.5f;
-  static constexpr float kTweenSeconds = 1.0f;
-
+  ConeUpDown() : Bobbing({1.0f, 0.5f, 1.0f, false}) {}
   /// The per-frame bobbing step.
-  void ConeUpAndDown();
-
-  void start() override;
-  void update() override { ConeUpAndDown(); }
-
- private:
-  Vec3 startPos{0};
-  bool isDown = true;
-  float downTime = 0;
-  int i = 0;
+  void ConeUpAndDown() { step(); }
 };
 
 }  // namespace dw

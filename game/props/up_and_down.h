@@ -1,25 +1,13 @@
 #pragma once
-// UpAndDown: a prop that bobs slightly: 0.02 down after each 0.7 s, back up after the next.
-#include "engine/core/math.h"
-#include "engine/scene/component.h"
+// UpAndDown: a prop that bobs slightly: 0.02 down after each 0.7 s, back up after the next. Its drop
+// is measured from the world height, though the tween moves the local height.
+#include "game/props/bobbing.h"
 
 namespace dw {
 
-class UpAndDown : public Component {
+class UpAndDown : public Bobbing {
  public:
-  /// Seconds between moves, the drop and the tween time.
-  static constexpr float kThreshold = 0.7f;
-  static constexpr float kDrop = 0.02f;
-  static constexpr float kTweenSeconds = 0.7f;
-
-  void start() override;
-  void update() override;
-
- private:
-  Vec3 startPos{0};
-  bool isDown = true;
-  float downTime = 0;
-  int i = 0;
+  UpAndDown() : Bobbing({0.7f, 0.02f, 0.7f, true}) {}
 };
 
 }  // namespace dw

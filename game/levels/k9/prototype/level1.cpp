@@ -2,10 +2,10 @@
 
 #include "engine/anim/animator.h"
 #include "engine/input/input.h"
-#include "engine/physics/physics_world.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/runtime.h"
 #include "game/levels/k9/prototype/level_one_ui.h"
+#include "game/util/frame.h"
 
 namespace dw {
 
@@ -59,7 +59,7 @@ void Level1::turnTowards(const Ref<GameObject>& target, bool& turning, float& tu
     return;
   }
   if (a) a->setBool("Walk", true);
-  const float dt = Runtime::current().time().deltaTime;
+  const float dt = frameTime();
   turnTime += dt;
   GameObject* dog = dogPolice.get();
   GameObject* person = target.get();
@@ -70,9 +70,8 @@ void Level1::turnTowards(const Ref<GameObject>& target, bool& turning, float& tu
 }
 
 void Level1::update() {
-  const Input& input = Runtime::current().get<Input>();
-  hit = RaycastHit{};
-  if (auto* physics = Runtime::current().find<PhysicsWorld>()) physics->raycastFromScreen(input.pointerPosition(), hit);
+  const Input& input = dw::input();
+  hit = pointerHit();
 
   if (isRight) turnTowards(haveDrugMale, isRight, rightTime);
   if (isLeft) turnTowards(girl, isLeft, leftTime);

@@ -2,14 +2,15 @@
 
 #include "engine/scene/game_object.h"
 #include "engine/tween/tweens.h"
+#include "game/util/frame.h"
 
 namespace dw {
 
-void CarMove::update() {
+void DrivingCar::update() {
   if (isClicked || !isGameStart || isLose) return;
-  Tweens::current()
-      .moveLocalZ(&gameObject(), transform().localPosition().z - kDriveDistance, moveTime)
-      .setId(kTweenId);
+  tweens()
+      .moveLocalZ(&gameObject(), transform().localPosition().z + direction_ * kDriveDistance, moveTime)
+      .setId(tweenId_);
 }
 
 }  // namespace dw

@@ -7,7 +7,6 @@
 #include "engine/scene/game_object.h"
 #include "engine/tween/tweens.h"
 #include "game/levels/service/level3/car_move.h"
-#include "game/levels/service/level3/second_car_move.h"
 
 namespace dw {
 

@@ -13,7 +13,6 @@
 #include "game/levels/service/level3/dog_nine_c.h"
 #include "game/levels/service/level3/level_nine_ui.h"
 #include "game/levels/service/level3/male_nine_c.h"
-#include "game/levels/service/level3/second_car_move.h"
 #include "game/util/frame.h"
 
 namespace dw {

@@ -9,7 +9,6 @@
 #include "engine/tween/tweens.h"
 #include "game/core/level_lifecycle.h"
 #include "game/levels/service/level3/car_move.h"
-#include "game/levels/service/level3/second_car_move.h"
 
 namespace dw {
 

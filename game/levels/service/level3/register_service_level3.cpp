@@ -7,7 +7,6 @@
 #include "game/levels/service/level3/level9.h"
 #include "game/levels/service/level3/level_nine_ui.h"
 #include "game/levels/service/level3/male_nine_c.h"
-#include "game/levels/service/level3/second_car_move.h"
 
 namespace dw {
 
@@ -15,10 +14,10 @@ namespace {
 template <typename Car>
 void addCar(TypeRegistry& registry, const char* name) {
   registry.add<Car>(name)
-      .field("isClicked", &Car::isClicked)
-      .field("isGameStart", &Car::isGameStart)
-      .field("isLose", &Car::isLose)
-      .field("moveTime", &Car::moveTime);
+      .template field<bool>("isClicked", &Car::isClicked)
+      .template field<bool>("isGameStart", &Car::isGameStart)
+      .template field<bool>("isLose", &Car::isLose)
+      .template field<float>("moveTime", &Car::moveTime);
 }
 }  // namespace
 

@@ -3,15 +3,14 @@
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
-#include "engine/physics/physics_world.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/runtime.h"
 #include "engine/tween/tweens.h"
+#include "game/util/frame.h"
 
 namespace dw {
 
 namespace {
-const Input& input() { return Runtime::current().get<Input>(); }
 Vec3 pointer() {
   const Vec2 p = input().pointerPosition();
   return Vec3(p.x, p.y, 0.0f);
@@ -93,8 +92,7 @@ void DogTenC::rightStage() {
 }
 
 void DogTenC::update() {
-  hit = RaycastHit{};
-  if (auto* physics = Runtime::current().find<PhysicsWorld>()) physics->raycastFromScreen(input().pointerPosition(), hit);
+  hit = pointerHit();
 
   if (slideType == SlideType::Down) {
     downStage();
@@ -109,7 +107,7 @@ void DogTenC::update() {
 }
 
 void DogTenC::advanceTimers() {
-  const float dt = Runtime::current().time().deltaTime;
+  const float dt = frameTime();
   if (isLie) {
     if (lieTime > kSitSeconds) {
       slideType = SlideType::Up;
@@ -161,11 +159,11 @@ void DogTenC::SlideLeft() { hide(slideLeft); }
 void DogTenC::SlideRight() { hide(slideRight); }
 
 void DogTenC::DogTurnLeft() {
-  Tweens::current().moveLocal(*this, Vec3(0.04f, -0.053f, 21.01f), 1.0f).setEase(Ease::Linear);
+  tweens().moveLocal(*this, Vec3(0.04f, -0.053f, 21.01f), 1.0f).setEase(Ease::Linear);
 }
 
 void DogTenC::DogTurnRight() {
-  Tweens::current().moveLocal(*this, Vec3(0.47f, -0.053f, 20.76f), 1.0f).setEase(Ease::Linear);
+  tweens().moveLocal(*this, Vec3(0.47f, -0.053f, 20.76f), 1.0f).setEase(Ease::Linear);
 }
 
 void DogTenC::Delay(const std::string& methodName, float time) { invoke(methodName, time); }
