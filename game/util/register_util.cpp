@@ -4,7 +4,6 @@
 #include "game/util/bramble_tool_kit.h"
 #include "game/util/draw_sector_solid.h"
 #include "game/util/screen_shot.h"
-#include "game/util/screenshot.h"
 #include "game/util/xray_block_object.h"
 #include "game/util/xray_scan_checker.h"
 
@@ -22,7 +21,6 @@ void registerUtilTypes(TypeRegistry& registry) {
       .field("onScanComplete", &XRayScanChecker::onScanComplete);
   registry.add<XRayBlockObject>("XRayBlockObject");
   registry.add<ScreenShot>("ScreenShot");
-  registry.add<Screenshot>("Screenshot");
 }
 
 }  // namespace dw

@@ -7,7 +7,6 @@
 #include "engine/render/render_system.h"
 #include "game/util/jietu_editor.h"
 #include "game/util/screen_shot.h"
-#include "game/util/screenshot.h"
 #include "game/util/screenshot_capture.h"
 #include "tests/engine/platform/temp_folder.h"
 #include "tests/engine/render/gl_fixture.h"
@@ -56,21 +55,14 @@ TEST_F(ScreenshotTest, DataFolderWithoutAssetsIsUsedAsItIs) {
   EXPECT_EQ(screenshots::replaceAll("/a/Assets/b/Assets", "/Assets", "/X"), "/a/X/b/X");
 }
 
-TEST_F(ScreenshotTest, PKeyPausesAndLogsWithEachComponentsSeparators) {
+TEST_F(ScreenshotTest, PKeyPausesAndLogsWithOneSpaceBeforeTheBars) {
   rt.scene().createObject("Shots")->addComponent<ScreenShot>();
   frame();
   key("P");
   EXPECT_EQ(rt.time().timeScale, 0.0f);
   EXPECT_NE(logText().find(" |***存放路径"), std::string::npos);
   EXPECT_EQ(logText().find("  |***存放路径"), std::string::npos);
-
-  rt.time().timeScale = 1.0f;
-  rt.scene().createObject("Shots2")->addComponent<Screenshot>();
-  frame();
-  key("P");
-  EXPECT_EQ(rt.time().timeScale, 0.0f);
-  EXPECT_NE(logText().find("  |***存放路径"), std::string::npos);
-  EXPECT_NE(logText().find("  |***该尺寸数量1"), std::string::npos);
+  EXPECT_NE(logText().find(" |***该尺寸数量1"), std::string::npos);
 }
 
 TEST_F(ScreenshotTest, EditorRemembersTheLastCaptureAndFallsBackToTheRoot) {
