@@ -1,6 +1,4 @@
 // `dogwork autoplay`: the built-in bots play one level or both tracks, headless or in the window.
-#include <SDL2/SDL.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -8,6 +6,8 @@
 #include <unistd.h>
 
 #include "app/modes.h"
+#include "engine/app/frame_stats.h"
+#include "engine/app/window_frames.h"
 #include "engine/platform/window.h"
 #include "engine/scene/runtime.h"
 
@@ -37,7 +37,8 @@ class FreshDataFolder {
 
 }  // namespace
 
-int runAutoplayMode(AutoplayOptions options, bool window, const std::filesystem::path& recordDir) {
+int runAutoplayMode(AutoplayOptions options, const std::optional<WindowOptions>& window,
+                    const std::filesystem::path& recordDir, const FrameOptions& frames) {
   std::optional<FreshDataFolder> fresh;
   if (options.game.dataDir.empty()) {
     fresh.emplace();
@@ -52,9 +53,12 @@ int runAutoplayMode(AutoplayOptions options, bool window, const std::filesystem:
     options.record = recordDir / ("autoplay-" + name + ".jsonl");
   }
   std::unique_ptr<Window> win;
+  std::unique_ptr<WindowFrames> windowFrames;
+  FrameStatsMeter meter;
+  FrameStatsFile statsFile;
+  std::string error;
   if (window) {
-    std::string error;
-    win = Window::open(WindowOptions{}, &error);
+    win = Window::open(*window, &error);
     if (!win) {
       std::fprintf(stderr, "dogwork: %s\n", error.c_str());
       return 1;
@@ -62,16 +66,36 @@ int runAutoplayMode(AutoplayOptions options, bool window, const std::filesystem:
     options.game.drawing = true;
     options.game.screenWidth = win->width();
     options.game.screenHeight = win->height();
+    windowFrames = std::make_unique<WindowFrames>(*win, frames.uncapped);
+    if (!frames.stats.empty() && !windowFrames->openStats(frames.stats, error)) {
+      std::fprintf(stderr, "dogwork: %s\n", error.c_str());
+      return 2;
+    }
     // Real frame times, as a player's window has them.
-    Window* w = win.get();
-    auto last = std::make_shared<Uint64>(SDL_GetPerformanceCounter());
-    options.frame = [w, last](Runtime& rt) -> float {
-      if (!w->pumpEvents(nullptr)) return -1.0f;
-      const Uint64 now = SDL_GetPerformanceCounter();
-      const float dt = static_cast<float>(static_cast<double>(now - *last) / static_cast<double>(SDL_GetPerformanceFrequency()));
-      *last = now;
+    WindowFrames* wf = windowFrames.get();
+    options.frame = [wf, attached = false](Runtime& rt) mutable -> float {
+      if (!attached) wf->attach(rt);
+      attached = true;
+      float dt = 0.0f;
+      if (!wf->begin(nullptr, dt)) return -1.0f;
       rt.stepOnce(dt);
-      w->swap();
+      wf->end(rt);
+      return dt;
+    };
+  } else if (!frames.stats.empty()) {
+    if (!statsFile.open(frames.stats, error)) {
+      std::fprintf(stderr, "dogwork: %s\n", error.c_str());
+      return 2;
+    }
+    const float dt = options.dt;
+    options.frame = [&meter, &statsFile, dt, attached = false](Runtime& rt) mutable -> float {
+      if (!attached) meter.attach(rt);
+      attached = true;
+      meter.begin();
+      rt.stepOnce(dt);
+      meter.stepped(rt);
+      meter.end();
+      statsFile.write(meter.last());
       return dt;
     };
   }
@@ -83,6 +107,11 @@ int runAutoplayMode(AutoplayOptions options, bool window, const std::filesystem:
               report.ok ? "every level won" : "autoplay did not win", report.gameSeconds, report.wallSeconds, speed,
               static_cast<unsigned long long>(report.frames));
   if (options.record) std::printf("dogwork: recorded %s\n", options.record->string().c_str());
+  const bool statsWritten = windowFrames ? windowFrames->finish(error) : statsFile.close(error);
+  if (!statsWritten) {
+    std::fprintf(stderr, "dogwork: %s\n", error.c_str());
+    return 1;
+  }
   return report.ok ? 0 : 1;
 }
 

@@ -79,6 +79,12 @@ void addScene(CLI::App& app, std::string& scene) {
       ->check([](const std::string& path) { return path.empty() ? "needs a template path" : ""; });
 }
 
+// Per-frame figures written to a file.
+void addStats(CLI::App& app, std::string& stats) {
+  app.add_option("--stats", stats, "Write each frame's wall and CPU time, their split and draw calls to FILE (CSV)")
+      ->type_name("FILE");
+}
+
 }  // namespace
 
 int runCommandLine(int argc, char** argv) {
@@ -100,6 +106,10 @@ int runCommandLine(int argc, char** argv) {
   app.add_flag("--fullscreen", windowFullscreen, "Fill the screen (the game lays itself out for its size)");
   bool windowWatch = false;
   app.add_flag("--watch", windowWatch, "Take saved asset files while the game runs (templates, animations, sounds)");
+  FrameOptions windowFrames;
+  app.add_flag("--uncapped", windowFrames.uncapped, "Draw as fast as possible instead of at the display's refresh (for measuring)");
+  std::string windowStats;
+  addStats(app, windowStats);
 
   // ---- run ----
   CLI::App* run = app.add_subcommand("run", "Run the game; with --headless, without a window at a fixed frame time");
@@ -145,6 +155,8 @@ int runCommandLine(int argc, char** argv) {
   run->add_option("--replay", replayFile, "Play a recording back frame by frame")->check(CLI::ExistingFile);
   bool runWatch = false;
   run->add_flag("--watch", runWatch, "Take saved asset files while the game runs (templates, animations, sounds)");
+  std::string runStats;
+  addStats(*run, runStats);
 
   // ---- autoplay ----
   CLI::App* autoplay = app.add_subcommand("autoplay", "The built-in bots play a level or both tracks");
@@ -152,13 +164,21 @@ int runCommandLine(int argc, char** argv) {
   addAssets(*autoplay, autoCommon);
   addDataDir(*autoplay, autoCommon);
   int autoLevel = 0;
-  bool autoAll = false, autoWindow = false;
+  bool autoAll = false;
   std::string autoScene, autoRecord;
   auto* autoLevelOpt = autoplay->add_option("--level", autoLevel, "Play level N (1-12)")->check(CLI::Range(1, 12));
   autoplay->add_flag("--all", autoAll, "Both tracks from an empty data folder, as a new player")->excludes(autoLevelOpt);
   addScene(*autoplay, autoScene);
   autoplay->add_option("--record", autoRecord, "Write a recording of the session into folder DIR");
-  autoplay->add_flag("--window", autoWindow, "Show the bots playing in the game window");
+  std::string autoWindowSize;
+  auto* autoWindowOpt = autoplay->add_option("--window", autoWindowSize, "Show the bots playing in the game window, of WIDTHxHEIGHT pixels if given (default 450x800)")
+                            ->expected(0, 1)
+                            ->type_name("[WxH]")
+                            ->check(checkScreen);
+  FrameOptions autoFrames;
+  autoplay->add_flag("--uncapped", autoFrames.uncapped, "In the window, draw as fast as possible instead of at the display's refresh");
+  std::string autoStats;
+  addStats(*autoplay, autoStats);
   std::string autoDump;
   autoplay->add_option("--dump-scene", autoDump, "Write the scene as JSON to FILE at the end");
 
@@ -238,6 +258,7 @@ int runCommandLine(int argc, char** argv) {
     if (!dumpFile.empty()) options.dumpScene = absolute(dumpFile);
     if (!recordFile.empty()) options.record = absolute(recordFile);
     if (!replayFile.empty()) options.replay = absolute(replayFile);
+    if (!runStats.empty()) options.stats = absolute(runStats);
     if (!control.empty()) return runControlMode(options);
     return runHeadlessMode(options);
   }
@@ -270,7 +291,13 @@ int runCommandLine(int argc, char** argv) {
     if (autoLevelOpt->count()) options.level = autoLevel;
     options.scene = autoScene;
     if (!autoDump.empty()) options.dumpScene = absolute(autoDump);
-    return runAutoplayMode(options, autoWindow, absolute(autoRecord));
+    std::optional<WindowOptions> autoWindow;
+    if (autoWindowOpt->count()) {
+      autoWindow.emplace();
+      if (const auto size = parseScreen(autoWindowSize)) std::tie(autoWindow->width, autoWindow->height) = *size;
+    }
+    autoFrames.stats = absolute(autoStats);
+    return runAutoplayMode(options, autoWindow, absolute(autoRecord), autoFrames);
   }
   if (prefs->parsed()) return printPrefs(absolute(prefsCommon.dataDir));
   if (check->parsed()) return checkAssets(absolute(checkCommon.assets));
@@ -287,7 +314,8 @@ int runCommandLine(int argc, char** argv) {
   WindowOptions window;
   if (const auto size = parseScreen(windowSize)) std::tie(window.width, window.height) = *size;
   window.fullscreen = windowFullscreen;
-  return runWindow(options, window, absolute(windowRecord));
+  windowFrames.stats = absolute(windowStats);
+  return runWindow(options, window, absolute(windowRecord), windowFrames);
 }
 
 }  // namespace dw

@@ -2,6 +2,7 @@
 // The modes of the dogwork program, each returning the process exit code. Kept apart from the
 // command-line parser: window headers may pull in Xlib, whose macros break the parser's header.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,16 +12,27 @@
 
 namespace dw {
 
+/// How a window paces and measures its frames.
+struct FrameOptions {
+  /// No frame cap: draw as fast as the driver allows (for measuring).
+  bool uncapped = false;
+  /// Non-empty: every frame's figures are written to this file (see FrameStatsFile).
+  std::filesystem::path stats;
+};
+
 /// Opens the game window and plays until it is closed.
 /// `record` non-empty: the session is recorded to that file.
-int runWindow(const GameOptions& options, const WindowOptions& window, const std::filesystem::path& record = {});
+int runWindow(const GameOptions& options, const WindowOptions& window, const std::filesystem::path& record = {},
+              const FrameOptions& frames = {});
 /// Runs headless and prints how the run ended.
 int runHeadlessMode(const HeadlessOptions& options);
 /// Runs headless in an offscreen GL context and saves the last frame as a PNG.
 int runShot(const HeadlessOptions& options);
 /// The bots play (headless, or in the window); prints a table of the levels and exits 1 when one
 /// was not won. `recordDir` non-empty: a recording of the session is written there.
-int runAutoplayMode(AutoplayOptions options, bool window, const std::filesystem::path& recordDir);
+/// `window`: play in a window of that size. `frames`: the window's cap and the statistics file (both modes).
+int runAutoplayMode(AutoplayOptions options, const std::optional<WindowOptions>& window,
+                    const std::filesystem::path& recordDir, const FrameOptions& frames = {});
 /// Reads control lines from stdin and writes a state line per frame to stdout (see docs/control.md).
 int runControlMode(const HeadlessOptions& options);
 /// Prints the progress store, "key=value" a line, sorted by key.

@@ -1,23 +1,21 @@
-// The windowed game: one window, real frame times, the SDL input backend. Kept out of the
-// command-line parser's file because window headers may pull in Xlib macros.
-#include <SDL2/SDL.h>
-
+// The windowed game: one window, real frame times held to the frame cap, the SDL input backend.
+// Kept out of the command-line parser's file because window headers may pull in Xlib macros.
 #include <cstdio>
 
 #include "app/modes.h"
 #include "engine/app/session_recording.h"
+#include "engine/app/window_frames.h"
 #include "engine/input/input.h"
 #include "engine/core/log.h"
-#include "engine/platform/device.h"
 #include "engine/platform/process_clock.h"
 #include "engine/platform/sdl_input.h"
 #include "engine/platform/window.h"
-#include "engine/render/render_system.h"
 #include "engine/scene/scene_dump.h"
 
 namespace dw {
 
-int runWindow(const GameOptions& options, const WindowOptions& windowOptions, const std::filesystem::path& record) {
+int runWindow(const GameOptions& options, const WindowOptions& windowOptions, const std::filesystem::path& record,
+              const FrameOptions& frameOptions) {
   std::string error;
   auto window = Window::open(windowOptions, &error);
   if (!window) {
@@ -46,30 +44,28 @@ int runWindow(const GameOptions& options, const WindowOptions& windowOptions, co
     return 2;
   }
 
+  WindowFrames frames(*window, frameOptions.uncapped);
+  frames.attach(game->runtime());
+  if (!frameOptions.stats.empty() && !frames.openStats(frameOptions.stats, error)) {
+    std::fprintf(stderr, "dogwork: %s\n", error.c_str());
+    return 2;
+  }
   bool firstFrameShown = false;
-  Uint64 last = SDL_GetPerformanceCounter();
-  const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
-  while (window->pumpEvents(&sdlInput)) {
-    if (window->takeResized()) device().setScreenSize({window->width(), window->height()});
-    const Uint64 now = SDL_GetPerformanceCounter();
-    const double seconds = static_cast<double>(now - last) / ticksPerSecond;
-    last = now;
-    if (window->minimized()) {
-      // Nothing to show: wait for the window to come back without advancing the game.
-      SDL_Delay(50);
-      last = SDL_GetPerformanceCounter();
-      continue;
-    }
-    game->runtime().stepOnce(static_cast<float>(seconds));
+  float seconds = 0.0f;
+  while (frames.begin(&sdlInput, seconds)) {
+    game->runtime().stepOnce(seconds);
     if (recorder.isOpen()) {
-      recorder.frame(static_cast<float>(seconds), game->input(), window->width(), window->height(),
-                     sceneStateHash(game->runtime().scene()));
+      recorder.frame(seconds, game->input(), window->width(), window->height(), sceneStateHash(game->runtime().scene()));
     }
-    window->swap();
+    frames.end(game->runtime());
     if (!firstFrameShown) {
       firstFrameShown = true;
       log::info("first frame shown {:.0f} ms after the process started", millisecondsSinceProcessStart());
     }
+  }
+  if (!frames.finish(error)) {
+    std::fprintf(stderr, "dogwork: %s\n", error.c_str());
+    return 1;
   }
   return 0;
 }

@@ -6,6 +6,7 @@
 
 #include <random>
 
+#include "engine/app/frame_stats.h"
 #include "engine/app/session_recording.h"
 #include "engine/app/stop_request.h"
 #include "engine/input/input.h"
@@ -107,6 +108,14 @@ HeadlessResult runHeadless(const HeadlessOptions& options) {
     game->input().setBackend(&backend);
   }
 
+  FrameStatsMeter meter;
+  FrameStatsFile statsFile;
+  if (options.stats) {
+    std::string error;
+    if (!statsFile.open(*options.stats, error)) return failure(2, error);
+    meter.attach(rt);
+  }
+
   std::vector<std::string> errors;
   if (!game->start(options.mainTemplate, errors)) {
     return failure(2, fmt::format("cannot start the \"{}\" template:\n{}", options.mainTemplate, joinLines(errors)));
@@ -129,7 +138,13 @@ HeadlessResult runHeadless(const HeadlessOptions& options) {
       if (Vec2(f.screenWidth, f.screenHeight) != screen::size()) device().setScreenSize({f.screenWidth, f.screenHeight});
       replayInput->setFrame(frame);
     }
+    if (statsFile.isOpen()) meter.begin();
     rt.stepOnce(dt);
+    if (statsFile.isOpen()) {
+      meter.stepped(rt);
+      meter.end();
+      statsFile.write(meter.last());
+    }
     // Hashing walks the whole scene: only for a recording or a replay.
     const std::uint32_t stateHash = recorder.isOpen() || replay ? sceneStateHash(rt.scene()) : 0;
     recorder.frame(dt, game->input(), static_cast<int>(screen::width()), static_cast<int>(screen::height()), stateHash);
@@ -179,6 +194,7 @@ HeadlessResult runHeadless(const HeadlessOptions& options) {
     if (!saved) result = {kExitWriteFailed, fmt::format("cannot save the picture {}", options.screenshot->string()), 0};
   }
   result.frames = rt.time().frameCount;
+  if (std::string error; !statsFile.close(error)) return {2, fmt::format("{}\n{}", result.message, error), result.frames};
 
   if (!recorder.close()) {
     result = {kExitWriteFailed, fmt::format("{}\nthe recording {} could not be written", result.message, options.record->string()),

@@ -35,6 +35,8 @@ struct HeadlessOptions {
   /// Plays this recording back frame by frame instead of a script: its seed, screen, level, scene,
   /// store and frame times; the run ends after its last frame.
   std::optional<std::filesystem::path> replay;
+  /// Writes every frame's figures to this file (see FrameStatsFile).
+  std::optional<std::filesystem::path> stats;
   /// Template to start instead of "Main".
   std::string mainTemplate = "Main";
 };

@@ -67,7 +67,8 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
   if (!w->context_) return fail(std::string("could not create an OpenGL ES 3.0 context: ") + SDL_GetError());
   SDL_GL_MakeCurrent(w->window_, static_cast<SDL_GLContext>(w->context_));
   // Under GLX on a virtual display the swap interval may be refused; the frame cap still holds.
-  SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+  w->vsync_ = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
+  if (!options.vsync) SDL_GL_SetSwapInterval(0);
   w->refreshSize();
   w->resized_ = false;
   return w;
@@ -97,7 +98,8 @@ bool Window::pumpEvents(SdlInput* input) {
         case SDL_WINDOWEVENT_MINIMIZED: minimized_ = true; break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
-        case SDL_WINDOWEVENT_SHOWN: minimized_ = false; break;
+        case SDL_WINDOWEVENT_SHOWN: minimized_ = false; hidden_ = false; break;
+        case SDL_WINDOWEVENT_HIDDEN: hidden_ = true; break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED: refreshSize(); break;
         case SDL_WINDOWEVENT_CLOSE: quit_ = true; break;
@@ -134,6 +136,14 @@ void Window::setSize(int width, int height) {
 }
 
 void Window::swap() { SDL_GL_SwapWindow(window_); }
+
+void Window::waitForEvent(int milliseconds) { SDL_WaitEventTimeout(nullptr, milliseconds); }
+
+int Window::refreshHz() const {
+  SDL_DisplayMode mode{};
+  if (SDL_GetWindowDisplayMode(window_, &mode) != 0) return 0;
+  return mode.refresh_rate;
+}
 
 bool Window::takeResized() {
   const bool r = resized_;

@@ -46,6 +46,14 @@ class Window {
   int height() const { return height_; }
   /// True while the window is minimised (the game clock should pause).
   bool minimized() const { return minimized_; }
+  /// True while the window is minimised or hidden: nothing drawn would be seen.
+  bool paused() const { return minimized_ || hidden_; }
+  /// Sleeps until a window event arrives or `milliseconds` pass (for a paused window).
+  void waitForEvent(int milliseconds);
+  /// True when the driver took the request to wait for the display's refresh when swapping.
+  bool vsync() const { return vsync_; }
+  /// The display's refresh rate in Hz; 0 when it does not say (a virtual display).
+  int refreshHz() const;
   /// True once after the drawable size changed; reading clears it.
   bool takeResized();
   /// True when the window runs on the offscreen driver.
@@ -62,7 +70,7 @@ class Window {
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   int width_ = 0, height_ = 0;
-  bool minimized_ = false, resized_ = false, offscreen_ = false, quit_ = false;
+  bool minimized_ = false, hidden_ = false, resized_ = false, offscreen_ = false, quit_ = false, vsync_ = false;
 };
 
 }  // namespace dw

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 
 #include "engine/platform/free_memory.h"
 
@@ -10,6 +11,11 @@ namespace {
 Runtime* g_current = nullptr;
 // Components destroyed in one frame from which a level counts as gone.
 constexpr std::size_t kBulkDestroy = 100;
+
+using Clock = std::chrono::steady_clock;
+double millisecondsBetween(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double, std::milli>(b - a).count();
+}
 }
 
 Runtime::Runtime() : previous_(g_current) {
@@ -41,6 +47,10 @@ void Runtime::runPhase(Phase phase) {
 
 void Runtime::stepOnce(float realSeconds) {
   g_current = this;
+  const bool timing = phaseTiming_;
+  Clock::time_point started{}, physicsStarted{};
+  double physics = 0.0;
+  if (timing) started = Clock::now();
   realSeconds = std::clamp(realSeconds, 0.0f, 1.0f / 3.0f);
   time_.frameCount += 1;
   time_.unscaledDeltaTime = realSeconds;
@@ -63,12 +73,14 @@ void Runtime::stepOnce(float realSeconds) {
     const float frameDt = time_.deltaTime;
     time_.deltaTime = time_.fixedDeltaTime;
     scene_.runFixedUpdate();
+    if (timing) physicsStarted = Clock::now();
     for (auto& e : systems_) {
       if (e.phase == Phase::Physics) e.system->run(*this);
     }
     for (auto& e : systems_) {
       if (e.phase == Phase::Physics) e.system->dispatch(*this);
     }
+    if (timing) physics += millisecondsBetween(physicsStarted, Clock::now());
     time_.deltaTime = frameDt;
     time_.inFixedStep = false;
   }
@@ -80,10 +92,20 @@ void Runtime::stepOnce(float realSeconds) {
   runPhase(Phase::Animation);
   scene_.runLateUpdate();
   const std::size_t destroyed = scene_.flushDestroyed(time_.time);
+  Clock::time_point drawStarted{};
+  if (timing) drawStarted = Clock::now();
   if (drawing_) runPhase(Phase::Draw);
+  Clock::time_point drawEnded{};
+  if (timing) drawEnded = Clock::now();
   // A level that went leaves its freed memory with the C library, where the next level's different
   // sizes cannot all reuse it: give it back to the system.
   if (destroyed >= kBulkDestroy) releaseFreedMemory();
+  if (timing) {
+    phaseTimes_.physics = physics;
+    phaseTimes_.update = millisecondsBetween(started, drawStarted) - physics + millisecondsBetween(drawEnded, Clock::now());
+    phaseTimes_.draw = millisecondsBetween(drawStarted, drawEnded);
+    phaseTimes_.drew = drawing_;
+  }
 }
 
 }  // namespace dw

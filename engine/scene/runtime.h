@@ -24,6 +24,18 @@ enum class Phase {
   Draw,       // after deferred destruction
 };
 
+/// Where the last frame's time went, in milliseconds of wall time (all zero unless timing is on).
+struct PhaseTimes {
+  /// Input, components' updates, scheduled steps, tweens, animation, late update, destruction.
+  double update = 0.0;
+  /// The physics subsystems' steps and their contact and trigger callbacks.
+  double physics = 0.0;
+  /// The drawing subsystems.
+  double draw = 0.0;
+  /// The drawing subsystems ran this frame.
+  bool drew = false;
+};
+
 /// A part of the engine that the runtime calls at one phase of the frame.
 class Subsystem {
  public:
@@ -96,6 +108,10 @@ class Runtime {
   void stepOnce(float realSeconds);
   /// Skips drawing subsystems (headless runs that take no pictures).
   void setDrawing(bool drawing) { drawing_ = drawing; }
+  /// Times the phases of every frame (a few clock reads a frame); off by default.
+  void setPhaseTiming(bool on) { phaseTiming_ = on; }
+  /// How the last frame's time split (see setPhaseTiming).
+  const PhaseTimes& phaseTimes() const { return phaseTimes_; }
 
  private:
   void runPhase(Phase phase);
@@ -112,6 +128,8 @@ class Runtime {
   std::unordered_map<std::type_index, void*> services_;
   double fixedAccumulator_ = 0.0;
   bool drawing_ = true;
+  bool phaseTiming_ = false;
+  PhaseTimes phaseTimes_;
   Scene scene_;  // last: destroyed first, while the subsystems its handlers call still exist
 };
 

@@ -76,6 +76,8 @@ TEST_F(CommandLineTest, BadInvocationsExitWith2AndSayWhatIsWrong) {
       {"run --headless --seconds 1 --assets /no/such/folder", "/no/such/folder"},
       {"check-assets --assets /no/such/folder", "/no/such/folder"},
       {"run --headless --seconds 1 --until-active", "--until-active"},
+      {runArgs() + " --seconds 1 --stats /no/such/folder/stats.csv", "/no/such/folder/stats.csv"},
+      {"autoplay --level 1 --window 3x", "WIDTHxHEIGHT"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);

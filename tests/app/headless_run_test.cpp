@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/analytics/analytics.h"
+#include "engine/app/frame_stats.h"
 #include "engine/core/reflect.h"
 #include "engine/platform/device.h"
 #include "engine/platform/files.h"
@@ -147,6 +150,40 @@ TEST_F(HeadlessRunTest, SameSeedAndScriptGiveTheSameDumpAndAnalytics) {
   EXPECT_EQ(log, analyticsWithoutWallClock(second.path()));
   // The seed reaches the game's random numbers and the session id.
   EXPECT_NE(log, analyticsWithoutWallClock(otherSeed.path()));
+}
+
+TEST_F(HeadlessRunTest, StatsFileHasALinePerFrameAndLeavesTheRunAsItWas) {
+  TempFolder plain, measured;
+  ASSERT_EQ(runHeadless(fixtureRun(plain.path(), 42)).exitCode, 0);
+  HeadlessOptions options = fixtureRun(measured.path(), 42);
+  options.stats = measured / "stats.csv";
+  const HeadlessResult result = runHeadless(options);
+  ASSERT_EQ(result.exitCode, 0) << result.message;
+  EXPECT_EQ(dw::testing::readFile(plain / "dump.json"), dw::testing::readFile(measured / "dump.json"));
+
+  std::istringstream lines(dw::testing::readFile(measured / "stats.csv"));
+  std::string line;
+  ASSERT_TRUE(std::getline(lines, line));
+  EXPECT_EQ(line, FrameStatsFile::header());
+  std::uint64_t frames = 0;
+  double physics = 0;
+  while (std::getline(lines, line)) {
+    SCOPED_TRACE(line);
+    double f[11] = {};
+    ASSERT_EQ(std::sscanf(line.c_str(), "%lf,%lf,%lf,%lf,%lf,%lf,%lf,%lf,%lf,%lf,%lf", &f[0], &f[1], &f[2], &f[3], &f[4],
+                          &f[5], &f[6], &f[7], &f[8], &f[9], &f[10]), 11);
+    EXPECT_EQ(f[0], static_cast<double>(++frames));
+    // The game's update and physics happen inside the frame's wall time (3 decimals each).
+    EXPECT_LE(f[3] + f[4], f[1] + 0.002);
+    physics += f[4];
+  }
+  EXPECT_EQ(frames, result.frames);
+  EXPECT_GT(physics, 0.0);  // the fixed steps are counted as physics
+
+  options.stats = measured / "no such folder" / "stats.csv";
+  const HeadlessResult refused = runHeadless(options);
+  EXPECT_EQ(refused.exitCode, 2);
+  EXPECT_NE(refused.message.find("no such folder"), std::string::npos) << refused.message;
 }
 
 TEST_F(HeadlessRunTest, EndingsAndTheirExitCodes) {
