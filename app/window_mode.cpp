@@ -11,6 +11,7 @@
 #include "engine/platform/sdl_input.h"
 #include "engine/platform/window.h"
 #include "engine/scene/scene_dump.h"
+#include "engine/tools/dev_tools.h"
 
 namespace dw {
 
@@ -36,6 +37,7 @@ int runWindow(const GameOptions& options, const WindowOptions& windowOptions, co
   }
   SdlInput sdlInput;
   game->input().setBackend(&sdlInput);
+  DevTools::install(game->runtime(), sdlInput);  // F1 inspector, F2 frame statistics
 
   std::vector<std::string> errors;
   if (!game->startMain(errors)) {
