@@ -40,7 +40,7 @@ int printPrefs(const std::filesystem::path& dataDir);
 /// Validates every file under the assets folder; 1 when any has a problem, listing them all.
 int checkAssets(const std::filesystem::path& assetsDir);
 /// Renders the recipes of the sounds file (all, or those in `names`) to NAME.wav files in `outDir`;
-/// 1 when the sounds file has problems, 2 for an unknown name or a file that cannot be written.
+/// 1 when the sounds file has problems, 2 for an unknown name, 5 for a file that cannot be written.
 int writeSounds(const std::filesystem::path& assetsDir, const std::filesystem::path& outDir,
                 const std::vector<std::string>& names);
 

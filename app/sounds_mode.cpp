@@ -10,6 +10,7 @@
 #include "engine/audio/synth.h"
 #include "engine/audio/wav_writer.h"
 #include "engine/platform/files.h"
+#include "engine/platform/output_file.h"
 
 namespace dw {
 namespace {
@@ -67,14 +68,15 @@ int writeSounds(const std::filesystem::path& assetsDir, const std::filesystem::p
   }
   if (!fs.createDirectories(outDir)) {
     std::fprintf(stderr, "dogwork: cannot create the folder %s\n", outDir.string().c_str());
-    return 2;
+    return 5;
   }
   for (const SoundRecipe* r : chosen) {
     const std::filesystem::path file = outDir / (r->name + ".wav");
     const std::vector<float> samples = renderSound(*r, kAudioSampleRate);
-    if (!fs.writeFileAtomic(file, encodeWav(samples, kAudioSampleRate))) {
-      std::fprintf(stderr, "dogwork: cannot write %s\n", file.string().c_str());
-      return 2;
+    std::string error;
+    if (!writeWholeFile(file, encodeWav(samples, kAudioSampleRate), error)) {
+      std::fprintf(stderr, "dogwork: cannot write %s\n", error.c_str());
+      return 5;
     }
     std::printf("%s  %.3f s%s\n", file.string().c_str(), static_cast<double>(samples.size()) / kAudioSampleRate,
                 r->loop ? " (one loop)" : "");

@@ -116,7 +116,7 @@ TEST_F(SoundsModeTest, RefusesWhatItCannotDoAndWritesNothing) {
       {assets() + out + " beep bloop", 2, "no sound named \"bloop\""},
       {"--assets '" + brokenAssets.path().string() + "'" + out, 1, "audio/sounds.json: /sounds/beep/duration: missing"},
       {"--assets '" + emptyAssets.path().string() + "'" + out, 2, "no sounds file"},
-      {assets() + " --out '" + (scratch_ / "a-file").string() + "'", 2, "cannot create the folder"},
+      {assets() + " --out '" + (scratch_ / "a-file").string() + "'", 5, "cannot create the folder"},
       {assets(), 2, "--out"},
   };
   for (const Case& c : cases) {
