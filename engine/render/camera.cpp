@@ -3,12 +3,15 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/screen.h"
+#include "engine/render/scene_renderers.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/runtime.h"
 #include "engine/scene/scene.h"
 
 namespace dw {
 
+// Scans every component rather than the enabled list: a component's awake may ask for the camera
+// before the camera's own onEnable has run.
 Camera* Camera::main(const Scene& scene) {
   for (Component* c : scene.components()) {
     if (!c->isAlive() || !c->enabled() || !c->gameObject().activeInHierarchy()) continue;
@@ -16,6 +19,10 @@ Camera* Camera::main(const Scene& scene) {
   }
   return nullptr;
 }
+
+void Camera::onEnable() { SceneRenderers::of(scene()).cameras.add(this); }
+void Camera::onDisable() { SceneRenderers::of(scene()).cameras.remove(this); }
+void Camera::onDestroy() { SceneRenderers::of(scene()).cameras.remove(this); }
 
 Camera* Camera::main() { return Runtime::hasCurrent() ? main(Runtime::current().scene()) : nullptr; }
 

@@ -46,6 +46,10 @@ class Camera : public Component {
   Vec3 screenToWorld(Vec3 screen) const;
   /// Ray from the near plane through a pixel.
   Ray screenPointToRay(Vec2 pixel) const;
+
+  void onEnable() override;
+  void onDisable() override;
+  void onDestroy() override;
 };
 
 }  // namespace dw

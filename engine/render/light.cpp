@@ -1,5 +1,6 @@
 #include "engine/render/light.h"
 
+#include "engine/render/scene_renderers.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 
@@ -12,5 +13,9 @@ Light* Light::main(const Scene& scene) {
   }
   return nullptr;
 }
+
+void Light::onEnable() { SceneRenderers::of(scene()).lights.add(this); }
+void Light::onDisable() { SceneRenderers::of(scene()).lights.remove(this); }
+void Light::onDestroy() { SceneRenderers::of(scene()).lights.remove(this); }
 
 }  // namespace dw

@@ -20,6 +20,10 @@ class Light : public Component {
 
   /// The first enabled light active in the scene, or nullptr.
   static Light* main(const class Scene& scene);
+
+  void onEnable() override;
+  void onDisable() override;
+  void onDestroy() override;
 };
 
 }  // namespace dw

@@ -90,17 +90,25 @@ class Mesh {
 
   /// Counts changes, so GPU copies know when to refresh.
   std::uint64_t revision() const { return revision_; }
+  /// Number of this mesh in the order meshes were made: sorting by it, unlike by address, gives the
+  /// same draw order in every run.
+  std::uint64_t serial() const { return serial_; }
   /// The GPU copy (renderer use).
   GpuMesh& gpu() const { return gpu_; }
 
  private:
   void changed();
+  static std::uint64_t nextSerial() {
+    static std::uint64_t next = 0;
+    return ++next;
+  }
   std::vector<Vec3> vertices_, normals_;
   std::vector<Color> colors_;
   std::vector<std::uint32_t> triangles_;
   std::vector<BlendShape> blendShapes_;
   Bounds bounds_;
   std::uint64_t revision_ = 1;
+  std::uint64_t serial_ = nextSerial();
   bool flatShaded_ = false;
   mutable GpuMesh gpu_;
 };

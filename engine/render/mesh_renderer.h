@@ -4,6 +4,9 @@
 
 namespace dw {
 
-class MeshRenderer : public Renderer {};
+class MeshRenderer : public Renderer {
+ public:
+  void collectParts(std::vector<Part>& out) override;
+};
 
 }  // namespace dw

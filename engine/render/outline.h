@@ -10,6 +10,10 @@ class Outline : public Component {
   Color color{1.0f, 0.85f, 0.2f, 1.0f};
   /// Width of the rim in pixels.
   float width = 4.0f;
+
+  void onEnable() override;
+  void onDisable() override;
+  void onDestroy() override;
 };
 
 }  // namespace dw

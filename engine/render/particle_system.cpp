@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/scene_renderers.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/runtime.h"
 
@@ -20,6 +21,10 @@ void ParticleSystem::awake() {
   if (preset != ParticlePreset::Custom) applyPreset(preset);
   if (playOnAwake) play();
 }
+
+void ParticleSystem::onEnable() { SceneRenderers::of(scene()).emitters.add(this); }
+void ParticleSystem::onDisable() { SceneRenderers::of(scene()).emitters.remove(this); }
+void ParticleSystem::onDestroy() { SceneRenderers::of(scene()).emitters.remove(this); }
 
 void ParticleSystem::update() {
   if (!Runtime::hasCurrent()) return;

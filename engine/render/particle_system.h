@@ -87,6 +87,9 @@ class ParticleSystem : public Component {
 
   void awake() override;
   void update() override;
+  void onEnable() override;
+  void onDisable() override;
+  void onDestroy() override;
 
  private:
   float random01();

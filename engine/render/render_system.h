@@ -1,6 +1,7 @@
 #pragma once
 // RenderSystem: the Draw phase. Draws every camera's view of the scene — shadow map, opaque and
 // transparent renderers, particles, outline highlights — then the UI overlay, and saves screenshots.
+// The passes themselves are in render_passes.h.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -16,6 +17,10 @@ namespace dw {
 class Scene;
 class Camera;
 class Painter2D;
+namespace render {
+struct FrameScene;
+struct CameraView;
+}  // namespace render
 
 /// Look settings shared by every camera.
 struct RenderSettings {
@@ -82,6 +87,13 @@ class RenderSystem : public Subsystem {
     std::function<void(bool)> done;
   };
   bool ensureGpu();
+  /// Binds the target and sets the state every camera starts from (a clear when there is none).
+  void beginFrame(unsigned framebuffer, int width, int height, bool noCamera);
+  /// One camera's picture: shadow fit, batching, shadow maps, background, opaque surfaces, sky,
+  /// blended surfaces, particles and outlines.
+  void renderCamera(const render::FrameScene& frame, const render::CameraView& view);
+  /// The overlays (UI) over every camera's picture.
+  void drawOverlays(Scene& scene, int width, int height);
   std::unique_ptr<Gpu> gpu_;
   std::vector<Screenshot> screenshots_;
   std::vector<Overlay> overlays_;

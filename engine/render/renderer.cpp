@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/anim/blend_shapes.h"
+#include "engine/render/scene_renderers.h"
 #include "engine/scene/game_object.h"
 #include <tuple>
 
@@ -93,5 +94,9 @@ std::shared_ptr<Mesh> Renderer::morphed(const std::shared_ptr<Mesh>& source) {
   }
   return slot->mesh;
 }
+
+void Renderer::onEnable() { SceneRenderers::of(scene()).renderers.add(this); }
+void Renderer::onDisable() { SceneRenderers::of(scene()).renderers.remove(this); }
+void Renderer::onDestroy() { SceneRenderers::of(scene()).renderers.remove(this); }
 
 }  // namespace dw

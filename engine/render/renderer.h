@@ -45,6 +45,21 @@ class Renderer : public Component {
   /// `source` with the weights in use applied (source itself when nothing moves), cached per mesh.
   std::shared_ptr<Mesh> morphed(const std::shared_ptr<Mesh>& source);
 
+  /// One mesh to draw this frame: the mesh (blend shapes applied), its placement and material slot.
+  struct Part {
+    std::shared_ptr<Mesh> mesh;
+    Mat4 world{1};
+    std::size_t materialIndex = 0;
+    /// Which part of the renderer this is, the same every frame (keys what the renderer remembers).
+    int slot = 0;
+  };
+  /// Appends the meshes this renderer draws this frame (renderer use).
+  virtual void collectParts(std::vector<Part>& out) = 0;
+
+  void onEnable() override;
+  void onDisable() override;
+  void onDestroy() override;
+
  protected:
   /// Builds the default materials from the template values.
   virtual std::vector<std::shared_ptr<Material>> defaultMaterials() const;

@@ -35,12 +35,13 @@ const std::vector<float>* SkinnedMeshRenderer::blendShapeWeightsInUse() const {
 
 void SkinnedMeshRenderer::collectParts(std::vector<Part>& out) {
   GameObject* root = rootBone.get() ? rootBone.get() : &gameObject();
+  int slot = 0;
   for (MeshFilter* f : root->getComponentsInChildren<MeshFilter>()) {
     // A part with its own renderer is drawn by that renderer.
     if (f->gameObject().getComponent<MeshRenderer>()) continue;
     std::shared_ptr<Mesh> mesh = f->mesh();
     if (!mesh) continue;
-    out.push_back({morphed(mesh), f->transform().localToWorld(), static_cast<std::size_t>(std::max(0, f->materialIndex))});
+    out.push_back({morphed(mesh), f->transform().localToWorld(), static_cast<std::size_t>(std::max(0, f->materialIndex)), ++slot});
   }
 }
 

@@ -28,14 +28,8 @@ class SkinnedMeshRenderer : public Renderer {
   /// Weight of morph target `index` (0 when never set).
   float blendShapeWeight(int index) const;
 
-  /// One part of the figure to draw: its mesh (with the blend shapes applied) and placement.
-  struct Part {
-    std::shared_ptr<Mesh> mesh;
-    Mat4 world{1};
-    std::size_t materialIndex = 0;
-  };
-  /// The parts as they are to be drawn this frame (renderer use).
-  void collectParts(std::vector<Part>& out);
+  /// The figure's parts as they are to be drawn this frame, numbered from slot 1 (renderer use).
+  void collectParts(std::vector<Part>& out) override;
   /// The first part's source mesh (nullptr when the figure has none).
   std::shared_ptr<Mesh> sharedMesh();
 

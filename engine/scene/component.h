@@ -52,6 +52,8 @@ class Component : public Object {
   /// Attaches the registered type (done by the registry and by addComponent).
   void setType(const TypeInfo* type);
   bool hasAwoken() const { return awoken_; }
+  /// Place in the order components joined the scene (the order of Scene::components()); 0 before.
+  std::uint64_t sceneOrder() const { return sceneOrder_; }
 
   /// Shortcuts to the owner's component queries.
   template <typename T> T* getComponent() const;
@@ -101,6 +103,7 @@ class Component : public Object {
   friend class Scene;
   GameObject* owner_ = nullptr;
   const TypeInfo* type_ = nullptr;
+  std::uint64_t sceneOrder_ = 0;
   unsigned callbacks_ = kCallsAll;
   bool enabled_ = true;
   bool awoken_ = false;

@@ -228,7 +228,10 @@ void Scene::clear() {
   clearing_ = false;
 }
 
-void Scene::registerComponent(Component* c) { components_.push_back(c); }
+void Scene::registerComponent(Component* c) {
+  c->sceneOrder_ = ++joined_;
+  components_.push_back(c);
+}
 
 void Scene::activate(GameObject& o) {
   if (!o.awoken_) o.awoken_ = true;

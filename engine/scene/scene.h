@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/scene/game_object.h"
@@ -68,6 +69,9 @@ class Scene {
   const std::vector<Component*>& components() const { return components_; }
   /// Destroys everything (used at shutdown and by tests).
   void clear();
+  /// State a subsystem keeps for this scene (such as the renderer's lists of what to draw): one T
+  /// per scene, made on first use, kept until every object of the scene has gone.
+  template <typename T> T& attachment();
 
   // ---- used by GameObject ----
   void registerComponent(Component* c);
@@ -90,13 +94,27 @@ class Scene {
   GameObject* findIn(std::string_view nameOrPath, bool includeInactive) const;
 
   Runtime* runtime_ = nullptr;
+  std::vector<std::pair<const void*, std::shared_ptr<void>>> attachments_;  // first: the type's key; outlives the objects
   std::vector<std::shared_ptr<GameObject>> roots_;
   std::vector<Component*> components_;  // creation order; compacted at flush
   std::vector<PendingDestroy> pending_;
   std::vector<std::shared_ptr<Object>> graveyard_;
   double now_ = 0.0;
+  std::uint64_t joined_ = 0;  // components that joined so far (their scene order)
   bool clearing_ = false;
 };
+
+template <typename T>
+T& Scene::attachment() {
+  static const char key = 0;
+  for (auto& [k, state] : attachments_) {
+    if (k == &key) return *static_cast<T*>(state.get());
+  }
+  auto made = std::make_shared<T>();
+  T& state = *made;
+  attachments_.emplace_back(&key, std::move(made));
+  return state;
+}
 
 template <typename T>
 T* Scene::findObjectOfType(bool includeInactive) const {

@@ -29,6 +29,20 @@ TEST_F(RenderFixture, VisibleCubeIsDrawnAndHiddenOnesAreNot) {
          parent->setActive(false);
        },
        kBlack},
+      {"renderer switched off and on again",
+       [](GameObject& o) {
+         o.getComponent<MeshRenderer>()->setEnabled(false);
+         o.getComponent<MeshRenderer>()->setEnabled(true);
+       },
+       kRed},
+      {"object switched off and on again",
+       [](GameObject& o) {
+         o.setActive(false);
+         o.setActive(true);
+       },
+       kRed},
+      {"destroyed at the end of the frame", [](GameObject& o) { o.scene().destroy(&o); }, kBlack},
+      {"renderer destroyed", [](GameObject& o) { o.scene().destroyImmediate(o.getComponent<MeshRenderer>()); }, kBlack},
   };
   for (const Case& c : cases) {
     GameObject* cube = solid("Cube", {0, 0, 0}, kRed);
@@ -38,6 +52,24 @@ TEST_F(RenderFixture, VisibleCubeIsDrawnAndHiddenOnesAreNot) {
     runtime.scene().destroyImmediate(cube->parent() ? cube->parent() : cube);
     runtime.scene().flushDestroyed(0);
   }
+}
+
+// Cameras of equal depth draw in the order they were made, however often they are switched.
+TEST_F(RenderFixture, CamerasOfEqualDepthKeepTheirOrderWhenSwitched) {
+  GameObject* second = runtime.scene().createObject("Second Camera");
+  second->transform().setPosition({0, 0, -5});
+  auto* later = second->addComponent<Camera>();
+  later->background = {0, 1, 0, 1};
+  const Color green{0, 1, 0, 1};
+  EXPECT_TRUE(near(pixelAt(draw(), kWidth / 2, kHeight / 2), green));
+  camera->setEnabled(false);
+  camera->setEnabled(true);
+  EXPECT_TRUE(near(pixelAt(draw(), kWidth / 2, kHeight / 2), green));
+  cameraObject->setActive(false);
+  cameraObject->setActive(true);
+  EXPECT_TRUE(near(pixelAt(draw(), kWidth / 2, kHeight / 2), green));
+  later->depth = -1;  // now the first camera draws over it
+  EXPECT_TRUE(near(pixelAt(draw(), kWidth / 2, kHeight / 2), kBlack));
 }
 
 TEST_F(RenderFixture, OwnMaterialInstanceTintsOnlyThatRenderer) {

@@ -1,0 +1,356 @@
+// The renderer's GPU passes: shadow maps, background and sky, surfaces, particles and outlines.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "engine/render/driver_time.h"
+#include "engine/render/gl.h"
+#include "engine/render/light.h"
+#include "engine/render/outline.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/render_passes.h"
+#include "engine/render/render_system.h"
+
+namespace dw::render {
+
+namespace {
+
+Vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
+std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(math::clamp01(v) * 255.0f + 0.5f); }
+
+void setBlend(int blend) {
+  if (blend == kAdd) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+  else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+}
+
+}  // namespace
+
+void uploadInstances(unsigned buffer, const std::vector<InstanceData>& instances) {
+  if (instances.empty()) return;
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  driverCall(glBufferData, GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(InstanceData)), instances.data(),
+             GL_STREAM_DRAW);
+}
+
+void drawBatch(const Batch& b, bool depthOnly, unsigned instanceBuffer, RenderStats& stats) {
+  const int n = depthOnly ? bindDepthMesh(*b.mesh) : bindMesh(*b.mesh);
+  bindInstances(instanceBuffer, b.first);
+  driverCall(glDrawElementsInstanced, GL_TRIANGLES, n, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
+  ++stats.drawCalls;
+  stats.triangles += n / 3 * static_cast<int>(b.count);
+}
+
+// ---- shadow maps ----
+
+void ShadowMap::resize(int side) {
+  if (texture) glDeleteTextures(1, &texture);
+  if (!fbo) glGenFramebuffers(1, &fbo);
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  driverCall(glTexImage2D, GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, side, side, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
+  // Linear filtering with depth comparison: one lookup gives a 2 x 2 blend of comparisons.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+  const GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  size = side;
+}
+
+void ShadowMap::release() {
+  if (texture) glDeleteTextures(1, &texture);
+  if (fbo) glDeleteFramebuffers(1, &fbo);
+  abandon();
+}
+
+void ShadowPass::draw(FrameBatches& batches, const Mat4& lightViewProj, int side, ShaderProgram& depth, unsigned instanceBuffer,
+                      const CameraView& view, RenderStats& stats) {
+  for (GLenum unit : {GL_TEXTURE1, GL_TEXTURE2}) {
+    glActiveTexture(unit);
+    glBindTexture(GL_TEXTURE_2D, 0);  // never sample a map while drawing into it
+  }
+  glActiveTexture(GL_TEXTURE0);
+  if (still.size != side) still.resize(side);
+  glViewport(0, 0, side, side);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 3.0f);
+  depth.use();
+  depth.set("uViewProjection", lightViewProj);
+  if (batches.redrawStillShadows) {
+    glBindFramebuffer(GL_FRAMEBUFFER, still.fbo);
+    driverCall(glClear, GL_DEPTH_BUFFER_BIT);
+    for (const Batch& b : batches.stillShadows) drawBatch(b, true, instanceBuffer, stats);
+    stillSignature = batches.stillSignature;
+    ++stats.shadowRedraws;
+  }
+  if (!batches.movingShadows.empty()) {
+    // Only the tiles the moving casters touch are drawn, so this map costs little.
+    if (moving.size != side) moving.resize(side);
+    glBindFramebuffer(GL_FRAMEBUFFER, moving.fbo);
+    driverCall(glClear, GL_DEPTH_BUFFER_BIT);
+    for (const Batch& b : batches.movingShadows) drawBatch(b, true, instanceBuffer, stats);
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindFramebuffer(GL_FRAMEBUFFER, view.framebuffer);
+  glViewport(0, 0, view.width, view.height);
+}
+
+void ShadowPass::abandon() {
+  still.abandon();
+  moving.abandon();
+  stillSignature = 0;
+}
+
+void ShadowPass::release() {
+  still.release();
+  moving.release();
+}
+
+// ---- background and sky ----
+
+void clearBackground(const CameraView& view) {
+  if (view.clearColor) {
+    glClearColor(view.top.r, view.top.g, view.top.b, 1);
+    driverCall(glClear, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  } else {
+    driverCall(glClear, GL_DEPTH_BUFFER_BIT);
+  }
+}
+
+void SkyPass::draw(const CameraView& view, unsigned emptyVao, RenderStats& stats) {
+  glDepthMask(GL_FALSE);
+  glDisable(GL_BLEND);
+  program.use();
+  program.set("uTop", rgb(view.top));
+  program.set("uHorizon", rgb(view.horizon));
+  glBindVertexArray(emptyVao);
+  driverCall(glDrawArrays, GL_TRIANGLES, 0, 3);
+  ++stats.drawCalls;
+}
+
+// ---- surfaces ----
+
+void SurfacePass::prepare(const CameraView& view, const SurfaceLighting& lit) {
+  const Light* light = lit.light;
+  for (int i = 0; i < kSurfacePrograms; ++i) {
+    ShaderProgram& p = programs[i];
+    p.use();
+    p.set("uViewProjection", view.viewProjection);
+    if (i == kUnlit) continue;
+    p.set("uLightDirection", lit.direction);
+    p.set("uLightColor", light ? rgb(light->color) * light->intensity : Vec3(0.9f));
+    p.set("uSkyAmbient", light ? rgb(light->skyAmbient) : Vec3(0.6f, 0.65f, 0.75f));
+    p.set("uGroundAmbient", light ? rgb(light->groundAmbient) : Vec3(0.35f, 0.33f, 0.3f));
+    p.set("uCameraPosition", view.position);
+    p.set("uFogColor", rgb(view.horizon));
+    p.set("uFog", Vec2(lit.settings->fogStart, lit.settings->fogEnd));
+    p.set("uDoubleSided", 0);
+    doubleSidedSet_[i] = false;
+    if (i != kLitShadowed && i != kLitShadowedFaceted) continue;
+    p.set("uLightViewProjection", lit.lightViewProjection);
+    p.set("uShadowStrength", lit.shadows ? light->shadowStrength : 0.0f);
+    p.set("uShadowMap", 1);
+    p.set("uMovingShadowMap", 2);
+    p.set("uMovingShadows", lit.movingShadows ? 1 : 0);
+  }
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, lit.shadows ? lit.stillMap : 0);
+  glActiveTexture(GL_TEXTURE2);
+  glBindTexture(GL_TEXTURE_2D, lit.movingShadows ? lit.movingMap : 0);
+  glActiveTexture(GL_TEXTURE0);
+}
+
+void SurfacePass::drawOpaque(const std::vector<Batch>& batches, unsigned instanceBuffer, RenderStats& stats) {
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  drawRun(batches, instanceBuffer, stats);
+}
+
+void SurfacePass::drawBlended(const std::vector<Batch>& batches, unsigned instanceBuffer, RenderStats& stats) {
+  glDisable(GL_CULL_FACE);
+  drawRun(batches, instanceBuffer, stats);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_CULL_FACE);
+}
+
+void SurfacePass::drawRun(const std::vector<Batch>& batches, unsigned instanceBuffer, RenderStats& stats) {
+  // Each pass starts with blending off (opaque: depth written) and the cull state unknown.
+  int program = -1, blendState = kOpaque, cullState = -1;
+  for (const Batch& b : batches) {
+    if (b.program != program) {
+      programs[b.program].use();
+      program = b.program;
+    }
+    if (b.blend != blendState) {
+      if (b.blend == kOpaque) {
+        glDisable(GL_BLEND);
+      } else {
+        glEnable(GL_BLEND);
+        setBlend(b.blend);
+      }
+      glDepthMask(b.blend == kOpaque ? GL_TRUE : GL_FALSE);
+      blendState = b.blend;
+    }
+    const int cull = b.doubleSided ? 0 : 1;
+    if (cull != cullState) {
+      if (cull) glEnable(GL_CULL_FACE);
+      else glDisable(GL_CULL_FACE);
+      cullState = cull;
+    }
+    if (b.program != kUnlit && doubleSidedSet_[b.program] != b.doubleSided) {
+      programs[b.program].set("uDoubleSided", b.doubleSided ? 1 : 0);
+      doubleSidedSet_[b.program] = b.doubleSided;
+    }
+    drawBatch(b, false, instanceBuffer, stats);
+  }
+}
+
+void SurfacePass::abandon() {
+  for (auto& p : programs) p.abandon();
+}
+
+// ---- particles ----
+
+void ParticlePass::draw(const std::vector<ParticleSystem*>& emitters, const CameraView& view, RenderStats& stats) {
+  if (emitters.empty()) return;
+  const Vec3 right = view.right, upv = view.up;
+  for (auto& p : programs) {
+    p.use();
+    p.set("uViewProjection", view.viewProjection);
+  }
+  glEnable(GL_BLEND);
+  glDepthMask(GL_FALSE);
+  if (!vao_) {
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glGenBuffers(1, &ibo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+    glEnableVertexAttribArray(kAttrPosition);
+    glVertexAttribPointer(kAttrPosition, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, x)));
+    glEnableVertexAttribArray(kAttrColor);
+    glVertexAttribPointer(kAttrColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex, r)));
+    glEnableVertexAttribArray(kAttrUv);
+    glVertexAttribPointer(kAttrUv, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, u)));
+  }
+  glBindVertexArray(vao_);
+  for (ParticleSystem* ps : emitters) {
+    const auto& list = ps->particles();
+    if (list.empty()) continue;
+    const Mat4 toWorld = ps->worldSpace ? Mat4(1) : ps->transform().localToWorld();
+    vertices_.clear();
+    for (const auto& p : list) {
+      const Vec3 center = Vec3(toWorld * Vec4(p.position, 1));
+      const float a = p.rotation * math::kDeg2Rad, half = p.size * 0.5f;
+      const Vec3 rx = (right * std::cos(a) + upv * std::sin(a)) * half;
+      const Vec3 ry = (upv * std::cos(a) - right * std::sin(a)) * half;
+      const std::uint8_t r = toByte(p.color.r), g = toByte(p.color.g), b = toByte(p.color.b), al = toByte(p.color.a);
+      const Vec3 corners[4] = {center - rx - ry, center + rx - ry, center - rx + ry, center + rx + ry};
+      const float uvs[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+      for (int k = 0; k < 4; ++k) vertices_.push_back({corners[k].x, corners[k].y, corners[k].z, r, g, b, al, uvs[k][0], uvs[k][1]});
+    }
+    const std::size_t quads = list.size();
+    if (quads > quads_) {
+      quads_ = std::max<std::size_t>(quads, 256);
+      std::vector<std::uint32_t> idx;
+      for (std::uint32_t q = 0; q < quads_; ++q) idx.insert(idx.end(), {q * 4, q * 4 + 2, q * 4 + 3, q * 4, q * 4 + 3, q * 4 + 1});
+      driverCall(glBufferData, GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4), idx.data(), GL_STATIC_DRAW);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    driverCall(glBufferData, GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
+               GL_STREAM_DRAW);
+    setBlend(ps->additive ? kAdd : kAlpha);
+    programs[std::clamp(static_cast<int>(ps->look), 0, 3)].use();
+    driverCall(glDrawElements, GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+    ++stats.drawCalls;
+    stats.particles += static_cast<int>(quads);
+  }
+  glDepthMask(GL_TRUE);
+}
+
+void ParticlePass::abandon() {
+  for (auto& p : programs) p.abandon();
+  vao_ = vbo_ = ibo_ = 0;
+  quads_ = 0;
+}
+
+void ParticlePass::release() {
+  const unsigned buffers[] = {vbo_, ibo_};
+  for (unsigned b : buffers)
+    if (b) glDeleteBuffers(1, &b);
+  if (vao_) glDeleteVertexArrays(1, &vao_);
+}
+
+// ---- outlines ----
+
+void OutlinePass::draw(const FrameBatches& batches, const CameraView& view, ShaderProgram& depth, unsigned emptyVao,
+                       unsigned instanceBuffer, RenderStats& stats) {
+  std::size_t record = batches.outlineFirst;
+  for (const auto& [ol, meshes] : batches.outlines) {
+    if (width_ != view.width || height_ != view.height) {
+      if (!fbo_) glGenFramebuffers(1, &fbo_);
+      if (texture_) glDeleteTextures(1, &texture_);
+      glGenTextures(1, &texture_);
+      glBindTexture(GL_TEXTURE_2D, texture_);
+      driverCall(glTexImage2D, GL_TEXTURE_2D, 0, GL_R8, view.width, view.height, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
+      width_ = view.width;
+      height_ = view.height;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glClearColor(0, 0, 0, 0);
+    driverCall(glClear, GL_COLOR_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    depth.use();
+    depth.set("uViewProjection", view.viewProjection);
+    for (const Mesh* mesh : meshes) drawBatch({mesh, 0, false, kOpaque, 0, record++, 1, 0}, true, instanceBuffer, stats);
+    glBindFramebuffer(GL_FRAMEBUFFER, view.framebuffer);
+    if (meshes.empty()) continue;
+    glEnable(GL_BLEND);
+    setBlend(kAlpha);
+    program.use();
+    program.set("uMask", 0);
+    program.set("uTexel", Vec2(1.0f / static_cast<float>(view.width), 1.0f / static_cast<float>(view.height)));
+    program.set("uWidth", std::max(1.0f, ol->width));
+    program.set("uColor", ol->color);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glBindVertexArray(emptyVao);
+    driverCall(glDrawArrays, GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+  }
+}
+
+void OutlinePass::abandon() {
+  program.abandon();
+  fbo_ = texture_ = 0;
+  width_ = height_ = 0;
+}
+
+void OutlinePass::release() {
+  if (texture_) glDeleteTextures(1, &texture_);
+  if (fbo_) glDeleteFramebuffers(1, &fbo_);
+}
+
+}  // namespace dw::render
