@@ -131,6 +131,7 @@ void clearBackground(const CameraView& view) {
 void SkyPass::draw(const CameraView& view, unsigned emptyVao, RenderStats& stats) {
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);  // its triangle winds the other way from the surfaces
   program.use();
   program.set("uTop", rgb(view.top));
   program.set("uHorizon", rgb(view.horizon));

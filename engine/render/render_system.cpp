@@ -178,7 +178,6 @@ void RenderSystem::renderCamera(const render::FrameScene& frame, const render::C
   g.surfaces.prepare(view, {frame.light, lightDirection, &settings, shadows, movingShadows, lightViewProj, g.shadows.still.texture,
                             g.shadows.moving.texture});
   g.surfaces.drawOpaque(batches.opaque, g.instanceVbo, stats_);
-  if (!batches.blended.empty()) glDisable(GL_CULL_FACE);
   if (view.clearColor && settings.skyGradient) g.sky.draw(view, g.emptyVao, stats_);
   g.surfaces.drawBlended(batches.blended, g.instanceVbo, stats_);
   g.particles.draw(frame.emitters, view, stats_);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/render/light.h"
 #include "engine/render/outline.h"
 #include "engine/render/particle_system.h"
@@ -84,6 +86,37 @@ TEST_F(RenderFixture, OwnMaterialInstanceTintsOnlyThatRenderer) {
   EXPECT_TRUE(near(pixelAt(frame, int(ls.x), int(ls.y)), {0, 0, 1, 1}));
   EXPECT_TRUE(near(pixelAt(frame, int(rs.x), int(rs.y)), {1, 1, 1, 1}));
   EXPECT_NE(l->sharedMaterial(), r->sharedMaterial());
+}
+
+// The sky fades from the camera's colour at the top to a paler horizon at the bottom, whatever the
+// scene draws before it.
+TEST_F(RenderFixture, SkyGradientShowsWhateverWasDrawnBeforeIt) {
+  renderer.settings.skyGradient = true;
+  camera->background = {0.2f, 0.4f, 0.8f, 1};
+  const Color top = camera->background, horizon = math::lerp(top, Color{1, 1, 1, 1}, 0.35f);
+  struct Case {
+    const char* what;
+    std::function<void()> add;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}},
+      {"a cube", [this] { solid("Cube", {0, 0, 0}, kRed); }},
+      {"a cube behind a blended quad",
+       [this] {
+         solid("Cube", {0, 0, 2}, kRed);
+         solid("Glass", {0, 0, 0}, {0, 1, 0, 0.5f}, PrimitiveShape::Quad)->getComponent<MeshRenderer>()->shading = Shading::Transparent;
+       }},
+  };
+  for (const Case& c : cases) {
+    c.add();
+    const Bitmap frame = draw();
+    EXPECT_TRUE(near(pixelAt(frame, 1, kHeight - 1), top, 0.02f)) << c.what;
+    EXPECT_TRUE(near(pixelAt(frame, 1, 0), horizon, 0.02f)) << c.what;
+    for (const char* name : {"Cube", "Glass"}) {
+      if (GameObject* o = runtime.scene().find(name)) runtime.scene().destroyImmediate(o);
+    }
+    runtime.scene().flushDestroyed(0);
+  }
 }
 
 TEST_F(RenderFixture, TransparentQueueDrawsOverOpaque) {
