@@ -55,7 +55,8 @@ void DevTools::run(Runtime& runtime) {
   Input* input = runtime.find<Input>();
   if (!input) return;
   if (input->keyPressed("F1")) setInspectorOpen(!inspectorOpen_);
-  if (input->keyPressed("F2")) statsShown_ = !statsShown_;
+  if (input->keyPressed("F2")) setStatsShown(!statsShown_);
+  if (statsShown_) stats_.sample(runtime);
   if (!inspectorOpen_) return;
   const Input& p = filter_.pointer;
   inspector_.pointer(runtime, p.pointerPosition(), p.pointerPressed(), p.pointerHeld(),
@@ -64,9 +65,12 @@ void DevTools::run(Runtime& runtime) {
 
 void DevTools::draw(Painter2D& painter, Scene& scene, int width, int height) {
   if (inspectorOpen_) inspector_.draw(painter, scene, width, height);
-  if (statsShown_) drawStats(painter, scene, width, height);
+  if (statsShown_) stats_.draw(painter, width, height);
 }
 
-void DevTools::drawStats(Painter2D&, Scene&, int, int) {}
+void DevTools::setStatsShown(bool shown) {
+  if (shown && !statsShown_) stats_ = {};  // figures from when it was last shown are stale
+  statsShown_ = shown;
+}
 
 }  // namespace dw

@@ -7,6 +7,7 @@
 
 #include "engine/input/input.h"
 #include "engine/scene/runtime.h"
+#include "engine/tools/frame_stats_overlay.h"
 #include "engine/tools/inspector.h"
 
 namespace dw {
@@ -28,8 +29,9 @@ class DevTools : public Subsystem {
   bool inspectorOpen() const { return inspectorOpen_; }
   void setInspectorOpen(bool open);
   bool statsShown() const { return statsShown_; }
-  void setStatsShown(bool shown) { statsShown_ = shown; }
+  void setStatsShown(bool shown);
   Inspector& inspector() { return inspector_; }
+  FrameStatsOverlay& stats() { return stats_; }
 
   /// Draws what is open over the picture.
   void draw(Painter2D& painter, Scene& scene, int width, int height);
@@ -47,11 +49,11 @@ class DevTools : public Subsystem {
     DevTools& tools_;
     InputBackend& inner_;
   };
-  void drawStats(Painter2D& painter, Scene& scene, int width, int height);
 
   Runtime& runtime_;
   Filter filter_;
   Inspector inspector_;
+  FrameStatsOverlay stats_;
   bool inspectorOpen_ = false;
   bool statsShown_ = false;
   bool releaseGamePointer_ = false;  // the game's pointer was down when the inspector opened

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/frame_stats.h"
 #include "engine/app/game_runtime.h"
 #include "engine/input/input.h"
 #include "engine/input/script_backend.h"
@@ -191,6 +192,46 @@ TEST_F(LevelOne, WhileTheInspectorIsOpenThePointerPicksAndTheLevelGetsNone) {
   hand_.released = {"F1"};
   ASSERT_FALSE(tools.inspectorOpen());
   EXPECT_EQ(pressReaches(suspect), girl) << "closed, the level has the pointer again";
+}
+
+}  // namespace
+}  // namespace dw
+
+namespace dw {
+namespace {
+
+// F2: the frame meter's figures (those --stats writes) with the scene's own counts beside them.
+TEST_F(LevelOne, F2ShowsTheMeasuredFrameWithTheScenesCounts) {
+  FrameStatsMeter meter;
+  meter.attach(rt());
+  DevTools& tools = DevTools::install(rt(), hand_);
+  const auto frame = [&] {
+    meter.begin();
+    rt().stepOnce(1.0f / 30.0f);
+    meter.stepped(rt());
+    meter.end();
+  };
+  hand_.keys = {"F2"};
+  frame();
+  hand_.released = {"F2"};
+  ASSERT_TRUE(tools.statsShown());
+  frame();
+  const std::vector<std::string>& lines = tools.stats().lines();
+  ASSERT_FALSE(lines.empty());
+  std::size_t objects = 0;
+  scene().forEachObject([&objects](GameObject&) { ++objects; });
+  const std::string counts = "objects " + std::to_string(objects) + "  components " + std::to_string(scene().components().size());
+  std::string all;
+  for (const auto& l : lines) all += l + "\n";
+  EXPECT_NE(all.find("frame "), std::string::npos) << all;
+  EXPECT_NE(all.find("update "), std::string::npos) << all;
+  EXPECT_NE(all.find(counts), std::string::npos) << all;
+  EXPECT_NE(all.find("memory "), std::string::npos) << all;
+  EXPECT_EQ(all.find("memory n/a"), std::string::npos) << "this platform can read it";
+
+  hand_.keys = {"F2"};
+  frame();
+  EXPECT_FALSE(tools.statsShown());
 }
 
 }  // namespace
