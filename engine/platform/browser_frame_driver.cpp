@@ -8,6 +8,7 @@
 #include <emscripten/html5.h>
 
 #include "engine/platform/data_sync.h"
+#include "engine/platform/device.h"
 #include "engine/platform/sdl_input.h"
 #include "engine/platform/window.h"
 #endif
@@ -18,6 +19,17 @@ CanvasFit BrowserFrameDriver::portraitFit(int pageWidth, int pageHeight) {
   const int width = std::max(pageWidth, 1), height = std::max(pageHeight, 1);
   if (width <= height) return {width, height};
   return {std::max(1, static_cast<int>(std::lround(height * 9.0 / 16.0))), height};
+}
+
+screen::Insets BrowserFrameDriver::canvasInsets(screen::Insets page, int pageWidth, int pageHeight, CanvasFit canvas,
+                                               float pixelsPerCssPixel) {
+  // The page centres the canvas: the margins on each side are half the spare room.
+  const float marginX = std::max(0.0f, (pageWidth - canvas.width) * 0.5f);
+  const float marginY = std::max(0.0f, (pageHeight - canvas.height) * 0.5f);
+  auto cover = [pixelsPerCssPixel](float inset, float margin) {
+    return std::max(0.0f, inset - margin) * pixelsPerCssPixel;
+  };
+  return {cover(page.left, marginX), cover(page.top, marginY), cover(page.right, marginX), cover(page.bottom, marginY)};
 }
 
 BrowserFrameDriver::BrowserFrameDriver(Window& window, SdlInput& input, StepFunction step, ResizeFunction resized,
@@ -35,6 +47,12 @@ namespace {
 EM_JS(int, dw_page_width, (), { return window.innerWidth | 0; });
 EM_JS(int, dw_page_height, (), { return window.innerHeight | 0; });
 EM_JS(int, dw_page_hidden, (), { return document.hidden ? 1 : 0; });
+// The page's safe-area insets in CSS pixels (left, top, right, bottom), which the page measures from
+// env(safe-area-inset-*) when its size changes (web/page.js); zeros before it has.
+EM_JS(void, dw_page_safe_insets, (float* out), {
+  const s = Module.safeAreaInsets || [0, 0, 0, 0];
+  for (let i = 0; i < 4; i++) HEAPF32[(out >> 2) + i] = +s[i] || 0;
+});
 // The page keeps frame times for its figures (web/page.js); the first call marks the first drawn frame.
 EM_JS(void, dw_page_frame_done, (double milliseconds), {
   if (Module.onFrameDone) Module.onFrameDone(milliseconds);
@@ -66,6 +84,10 @@ void BrowserFrameDriver::frame() {
   }
   window_.pumpEvents(&input_);
   if (window_.takeResized()) resized_(window_.width(), window_.height());
+  float page[4];
+  dw_page_safe_insets(page);
+  device().setSafeAreaInsets(canvasInsets({page[0], page[1], page[2], page[3]}, dw_page_width(), dw_page_height(), fit,
+                                          static_cast<float>(window_.width()) / static_cast<float>(fit.width)));
   const double seconds = lastFrameMs_ < 0.0 ? 0.0 : (startMs - lastFrameMs_) / 1000.0;
   lastFrameMs_ = startMs;
   step_(static_cast<float>(seconds));

@@ -1,9 +1,12 @@
 #pragma once
 // BrowserFrameDriver: in a browser the page's animation frames drive the game. Each frame fits the
 // canvas to the page (the whole page in portrait, a centred 9:16 column on a landscape screen, at the
-// device's pixel ratio), pumps window events, steps once with the real time since the last frame and
-// shows the frame. While the tab is hidden no frame runs and the game clock does not advance.
+// device's pixel ratio), hands the page's safe-area insets to the UI layout, pumps window events,
+// steps once with the real time since the last frame and shows the frame. While the tab is hidden no
+// frame runs and the game clock does not advance.
 #include <functional>
+
+#include "engine/core/screen.h"
 
 namespace dw {
 
@@ -35,6 +38,10 @@ class BrowserFrameDriver {
   /// The portrait canvas for a page of this size: the whole page when it is at least as tall as wide,
   /// else the page's height and 9/16 of it as the width. Never smaller than 1 x 1.
   static CanvasFit portraitFit(int pageWidth, int pageHeight);
+  /// The insets of the canvas, in drawable pixels, from the page's safe-area insets (CSS pixels): a
+  /// canvas centred on the page is hidden only where it reaches into an inset of the page.
+  static screen::Insets canvasInsets(screen::Insets page, int pageWidth, int pageHeight, CanvasFit canvas,
+                                     float pixelsPerCssPixel);
 
  private:
   void frame();
