@@ -2,7 +2,8 @@
 // is /save, which the page mounts as IndexedDB storage and loads before main() runs (web/page.js).
 // Sound plays through Web Audio once the page lets it start (web/page.js); every sound request is
 // shown in the console as "sound {...}". A few functions are exported for the page and its tests:
-// where an object is on screen, whether it is active, how the sound output is doing.
+// where an object is on screen and in the world, whether it is active, how the sound output is
+// doing, how far the game clock has run.
 #include <SDL2/SDL.h>
 #include <emscripten.h>
 #include <fmt/format.h>
@@ -23,6 +24,7 @@
 #include "engine/platform/sdl_input.h"
 #include "engine/platform/window.h"
 #include "engine/scene/game_object.h"
+#include "engine/time/time.h"
 #include "game/register_game.h"
 
 namespace dw {
@@ -136,6 +138,29 @@ EMSCRIPTEN_KEEPALIVE const char* dw_audio_status() {
   const dw::Mixer& mixer = audio.mixer();
   result = fmt::format(R"({{"running": {}, "framesMixed": {}, "voicesStarted": {}, "muted": {}}})",
                        audio.outputRunning(), mixer.framesMixed(), mixer.voicesStarted(), audio.muted());
+  return result.c_str();
+}
+
+/// The game clock as JSON: {"time": game seconds, "unscaledTime": real seconds stepped, "frames"}.
+EMSCRIPTEN_KEEPALIVE const char* dw_game_clock() {
+  static std::string result;
+  result = "{}";
+  if (!dw::web || !dw::web->game) return result.c_str();
+  const dw::Time& time = dw::web->game->runtime().time();
+  result = fmt::format(R"({{"time": {}, "unscaledTime": {}, "frames": {}}})", time.time, time.unscaledTime,
+                       time.frameCount);
+  return result.c_str();
+}
+
+/// "x y z" of an active object's world position, or "" when there is none of this name (or path).
+EMSCRIPTEN_KEEPALIVE const char* dw_world_position(const char* name) {
+  static std::string result;
+  result.clear();
+  if (!dw::web || !dw::web->game) return result.c_str();
+  if (const dw::GameObject* object = dw::web->game->runtime().scene().find(name)) {
+    const dw::Vec3 p = object->transform().position();
+    result = fmt::format("{} {} {}", p.x, p.y, p.z);
+  }
   return result.c_str();
 }
 
