@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
+#include <fmt/format.h>
 #include <ctime>
 #include <limits>
 
@@ -18,8 +20,32 @@ namespace {
 // Marks the file as ours ("Dwk1"), so a database of another program is not taken for progress.
 constexpr std::int64_t kApplicationId = 0x44776B31;
 constexpr int kBusyTimeoutMs = 2000;
+constexpr int kClosingBusyTimeoutMs = 30000;
+constexpr int kOpenAttempts = 5;
+// The layout of the file; a store of another version is not read as this one.
+constexpr int kSchemaVersion = 1;
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS progress (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID";
+// The whole schema of a store, as SQLite keeps it: one table, nothing else (no trigger, view or index).
+constexpr const char* kStoredTable =
+    "CREATE TABLE progress (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID";
+
+// Every (type, name, sql) of the schema, "|"-joined a row; false when it cannot be read.
+int readSchema(sqlite3* database, std::vector<std::string>& rows) {
+  sqlite3_stmt* statement = nullptr;
+  int code = sqlite3_prepare_v2(database, "SELECT type, name, sql FROM sqlite_schema ORDER BY name", -1, &statement, nullptr);
+  if (code != SQLITE_OK) return code;
+  while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
+    std::string row;
+    for (int i = 0; i < 3; ++i) {
+      const unsigned char* text = sqlite3_column_text(statement, i);
+      row += (i ? "|" : "") + std::string(text ? reinterpret_cast<const char*>(text) : "");
+    }
+    rows.push_back(std::move(row));
+  }
+  sqlite3_finalize(statement);
+  return code == SQLITE_DONE ? SQLITE_OK : code;
+}
 
 // Runs one statement to its end; the first column of its first row goes to `firstValue` when given.
 int run(sqlite3* database, const char* sql, std::string* firstValue = nullptr) {
@@ -55,6 +81,8 @@ bool isPassingTrouble(int code) {
   }
 }
 
+bool isBusy(int code) { return (code & 0xFF) == SQLITE_BUSY || (code & 0xFF) == SQLITE_LOCKED; }
+
 std::string utcStamp() {
   const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
   std::tm utc{};
@@ -69,6 +97,13 @@ std::string utcStamp() {
 ProgressStore::ProgressStore(Files& files) : path_(files.dataPath("progress.db")) {
   std::string reason;
   OpenResult result = open(reason);
+  // Other processes opening or writing the same store at the same moment: wait for them a while
+  // (each try waits the busy timeout) rather than play the whole run unsaved.
+  for (int attempt = 0; result == OpenResult::Unavailable && openBusy_ && attempt < kOpenAttempts; ++attempt) {
+    close();
+    reason.clear();
+    result = open(reason);
+  }
   if (result == OpenResult::Damaged) {
     const std::string damage = reason;
     close();
@@ -118,10 +153,12 @@ bool ProgressStore::loadReadOnly() {
   return false;
 }
 
-ProgressStore::~ProgressStore() { close(); }
+ProgressStore::~ProgressStore() { closeWritingPending(); }
 
 ProgressStore::OpenResult ProgressStore::open(std::string& reason) {
   values_.clear();
+  openBusy_ = false;
+  reason.clear();
   std::error_code error;
   const fs::file_status status = fs::status(path_, error);
   if (fs::exists(status) && !fs::is_regular_file(status)) {
@@ -135,7 +172,8 @@ ProgressStore::OpenResult ProgressStore::open(std::string& reason) {
   }
 
   auto fail = [&](int code) {
-    reason = database_ ? sqlite3_errmsg(database_) : sqlite3_errstr(code);
+    if (reason.empty()) reason = database_ ? sqlite3_errmsg(database_) : sqlite3_errstr(code);
+    openBusy_ = isBusy(code);
     return isPassingTrouble(code) ? OpenResult::Unavailable : OpenResult::Damaged;
   };
   int code = sqlite3_open_v2(path_.c_str(), &database_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -151,10 +189,17 @@ ProgressStore::OpenResult ProgressStore::open(std::string& reason) {
   if ((code = run(database_, "PRAGMA journal_mode=WAL", &journalMode)) != SQLITE_OK) return fail(code);
   if (journalMode != "wal") log::debug("progress store journal mode is {}", journalMode);
   if ((code = run(database_, "PRAGMA synchronous=FULL")) != SQLITE_OK) return fail(code);
-  if ((code = run(database_, kCreateTable)) != SQLITE_OK) return fail(code);
-  if (applicationId == "0" &&
-      (code = run(database_, ("PRAGMA application_id=" + std::to_string(kApplicationId)).c_str())) != SQLITE_OK)
-    return fail(code);
+  if (applicationId == "0") {
+    // A new store (or one from before the marks) gets its table and its marks in one transaction.
+    // (applicationId "0" here: none yet, or marks to be renewed.)
+    const std::string create = fmt::format("BEGIN IMMEDIATE; {}; PRAGMA application_id={}; PRAGMA user_version={}; COMMIT",
+                                           kCreateTable, kApplicationId, kSchemaVersion);
+    if ((code = sqlite3_exec(database_, create.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK) {
+      reason = sqlite3_errmsg(database_);
+      sqlite3_exec(database_, "ROLLBACK", nullptr, nullptr, nullptr);
+      return fail(code);
+    }
+  }
 
   sqlite3_stmt* select = nullptr;
   if ((code = sqlite3_prepare_v2(database_, "SELECT key, value FROM progress", -1, &select, nullptr)) != SQLITE_OK) return fail(code);
@@ -189,15 +234,34 @@ ProgressStore::OpenResult ProgressStore::inspect(std::string& applicationId, std
       return OpenResult::Damaged;
     }
     if (code == SQLITE_OK) code = run(reader, "PRAGMA application_id", &applicationId);
-    if (code == SQLITE_OK && applicationId != "0" && applicationId != std::to_string(kApplicationId)) {
-      reason = "a database of another program (application id " + applicationId + ")";
-      sqlite3_close_v2(reader);
-      return OpenResult::Damaged;
+    std::string version;
+    if (code == SQLITE_OK) code = run(reader, "PRAGMA user_version", &version);
+    std::vector<std::string> schema;
+    if (code == SQLITE_OK) code = readSchema(reader, schema);
+    if (code == SQLITE_OK) {
+      // Ours: our application id and schema version (stores from before the version mark have
+      // version 0, and from before the id mark neither), and exactly our one table. Anything else (another program's database, a store
+      // carrying triggers or views, a log of another database replayed onto it) is not used.
+      const bool marked = applicationId == std::to_string(kApplicationId);
+      std::string wrong;
+      if (!marked && applicationId != "0") {
+        wrong = "a database of another program (application id " + applicationId + ")";
+      } else if (version != "0" && !(marked && version == std::to_string(kSchemaVersion))) {
+        wrong = "schema version " + version + ", this program reads version " + std::to_string(kSchemaVersion);
+      } else if (schema.empty() && !marked) {
+        // A store another process is making this moment (its table and marks come in one transaction).
+      } else if (schema != std::vector<std::string>{std::string("table|progress|") + kStoredTable}) {
+        wrong = schema.empty() ? "a marked store without the progress table"
+                               : fmt::format("a schema other than the progress table ({} entr{})", schema.size(),
+                                             schema.size() == 1 ? "y" : "ies");
+      }
+      if (!wrong.empty()) {
+        reason = wrong;
+        sqlite3_close_v2(reader);
+        return OpenResult::Damaged;
+      }
+      if (version != std::to_string(kSchemaVersion)) applicationId = "0";  // marked again by open()
     }
-    // A table of that name but another shape is not ours either.
-    std::string hasTable;
-    if (code == SQLITE_OK) code = run(reader, "SELECT count(*) FROM sqlite_schema WHERE name = 'progress'", &hasTable);
-    if (code == SQLITE_OK && hasTable != "0") code = run(reader, "SELECT key, value FROM progress LIMIT 0");
   }
   if (code == SQLITE_OK) {
     sqlite3_close_v2(reader);
@@ -205,6 +269,7 @@ ProgressStore::OpenResult ProgressStore::inspect(std::string& applicationId, std
   }
   reason = reader ? sqlite3_errmsg(reader) : sqlite3_errstr(code);
   sqlite3_close_v2(reader);
+  openBusy_ = isBusy(code);
   return isPassingTrouble(code) ? OpenResult::Unavailable : OpenResult::Damaged;
 }
 
@@ -251,22 +316,63 @@ int ProgressStore::getInt(std::string_view key, int defaultValue) const {
 void ProgressStore::setInt(std::string_view key, int value) {
   values_[std::string(key)] = value;
   if (!database_) return;
-  // Logged before the commit: after a crash the store holds this value or the one before it.
-  log::info("progress store: saving {} = {}", key, value);
-  sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-  sqlite3_bind_int64(upsert_, 2, value);
-  const int code = sqlite3_step(upsert_);
-  sqlite3_reset(upsert_);
-  sqlite3_clear_bindings(upsert_);
-  if (code == SQLITE_DONE) {
+  // A key saved again while pending keeps its place; its latest value is what gets written.
+  if (std::find(pending_.begin(), pending_.end(), key) == pending_.end()) pending_.emplace_back(key);
+  int code = SQLITE_OK;
+  if (writePending(code)) {
     saveFailing_ = false;
     persistDataFolder();
   } else if (!saveFailing_) {
-    // One line while saves keep failing (a full disk fails every one); a save that works again re-arms it.
+    // One line while saves keep failing (a lock held for long, a full disk); a save that works again re-arms it.
     saveFailing_ = true;
-    log::warn("progress store: {} = {} not saved: {}; kept in memory, later failures are not logged until a save works",
-              key, value, sqlite3_errmsg(database_));
+    log::warn("progress store: {} = {} not saved yet: {}; kept in memory and written with the next save that can be, "
+              "later failures are not logged until one works",
+              key, value, sqlite3_errstr(code));
   }
+}
+
+bool ProgressStore::writePending(int& code) {
+  if (pending_.empty()) return true;
+  // Several saves go in one transaction: all of them or none, in the order they were made.
+  const bool several = pending_.size() > 1;
+  if (several && (code = run(database_, "BEGIN IMMEDIATE")) != SQLITE_OK) return false;
+  for (const std::string& key : pending_) {
+    const std::int64_t value = values_[key];
+    // Logged before the commit: after a crash the store holds this value or the one before it.
+    log::info("progress store: saving {} = {}", key, value);
+    sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(upsert_, 2, value);
+    code = sqlite3_step(upsert_);
+    sqlite3_reset(upsert_);
+    sqlite3_clear_bindings(upsert_);
+    if (code != SQLITE_DONE) break;
+    code = SQLITE_OK;
+  }
+  if (several) {
+    if (code == SQLITE_OK) code = run(database_, "COMMIT");
+    if (code != SQLITE_OK) run(database_, "ROLLBACK");
+  }
+  if (code != SQLITE_OK) return false;
+  pending_.clear();
+  return true;
+}
+
+void ProgressStore::closeWritingPending() {
+  if (database_ && !pending_.empty()) {
+    // The last chance for saves that waited: wait longer for the other process than a frame could.
+    sqlite3_busy_timeout(database_, kClosingBusyTimeoutMs);
+    int code = SQLITE_OK;
+    const std::size_t count = pending_.size();
+    if (writePending(code)) {
+      log::info("progress store: {} pending save{} written at close", count, count == 1 ? "" : "s");
+      persistDataFolder();
+    } else {
+      std::string lost;
+      for (const std::string& key : pending_) lost += fmt::format(" {}={}", key, values_[key]);
+      log::error("progress store: {} save{} could not be written ({}):{}", count, count == 1 ? "" : "s", sqlite3_errstr(code), lost);
+    }
+  }
+  close();
 }
 
 bool ProgressStore::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }

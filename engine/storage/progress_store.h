@@ -30,8 +30,13 @@ class ProgressStore {
   int getInt(std::string_view key, int defaultValue) const;
   /// The stored value, or 0 when the key is absent.
   int getInt(std::string_view key) const { return getInt(key, 0); }
-  /// Stores the value in one durable transaction; a failed write is logged and still read back this run.
+  /// Stores the value in one durable transaction. A save that cannot be written (another process
+  /// holds the store longer than the busy timeout, the disk is full) stays pending and is read back
+  /// this run; pending saves are written, in the order they were made and before this one, with the
+  /// next save that can be, and at the latest when the store closes. One log line per outage.
   void setInt(std::string_view key, int value);
+  /// Saves made but not yet written.
+  std::size_t pendingSaves() const { return pending_.size(); }
   /// True when the key has a value.
   bool hasKey(std::string_view key) const;
   /// Every key and value, sorted by key (byte order).
@@ -51,11 +56,16 @@ class ProgressStore {
   bool loadReadOnly();
   bool moveAside(Files& files, const std::string& reason);
   static int clampToInt(std::int64_t value);
+  // Writes every pending save in one transaction; false (nothing written) when the store refuses.
+  bool writePending(int& code);
+  void closeWritingPending();
 
   std::filesystem::path path_;
   sqlite3* database_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
-  bool saveFailing_ = false;  // the last save failed and was logged
+  bool openBusy_ = false;     // the last open failed because another connection held the file
+  bool saveFailing_ = false;  // saves fail since the last one that worked, and that was logged
+  std::vector<std::string> pending_;  // keys whose latest value is not written yet, oldest first
   // Every value, loaded at open and updated by each write: reads need no query and stay consistent
   // with what the game wrote even when the disk refuses a write.
   std::map<std::string, std::int64_t, std::less<>> values_;

@@ -158,11 +158,51 @@ TEST_F(ProgressStoreTest, DamagedFilesAreMovedAsideAndAFreshStoreIsUsed) {
       {"another program's database",
        [](Files&, const fs::path& db) { runSql(db, "PRAGMA application_id = 7; CREATE TABLE notes (text TEXT)"); }, false},
       {"a folder in its place", [](Files&, const fs::path& db) { fs::create_directories(db / "inner"); }, true},
+      // Our own file with something more or other in it is not taken for progress either.
+      {"a store carrying a trigger",
+       [](Files& files, const fs::path& db) {
+         { ProgressStore(files).setInt("K9", 5); }
+         runSql(db, "CREATE TRIGGER wipe AFTER INSERT ON progress BEGIN DELETE FROM progress; END");
+       },
+       false},
+      {"a store carrying a view",
+       [](Files& files, const fs::path& db) {
+         { ProgressStore(files).setInt("K9", 5); }
+         runSql(db, "CREATE VIEW everything AS SELECT * FROM progress");
+       },
+       false},
+      {"a store of another schema version",
+       [](Files& files, const fs::path& db) {
+         { ProgressStore(files).setInt("K9", 5); }
+         runSql(db, "PRAGMA user_version = 9");
+       },
+       false},
+      {"a marked store without its table",
+       [](Files& files, const fs::path& db) {
+         { ProgressStore(files).setInt("K9", 5); }
+         runSql(db, "DROP TABLE progress");
+       },
+       false},
+      {"the log of another database beside it",
+       [](Files& files, const fs::path& db) {
+         { ProgressStore(files).setInt("K9", 5); }
+         // A valid log of another WAL database, copied while that database is open (closing would fold it in).
+         const fs::path other = db.parent_path() / "other.db";
+         sqlite3* database = nullptr;
+         ASSERT_EQ(sqlite3_open(other.c_str(), &database), SQLITE_OK);
+         sqlite3_exec(database, "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; CREATE TABLE notes (text TEXT); "
+                                "INSERT INTO notes VALUES ('not progress')", nullptr, nullptr, nullptr);
+         fs::copy_file(other.string() + "-wal", db.string() + "-wal");
+         sqlite3_close(database);
+         fs::remove(other);
+       },
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
     fs::remove_all(temp / "data");
     fs::create_directories(temp / "data");
+    files.setDataDirOverride(temp / "data");
     c.damage(files, dbPath());
     const std::string damagedBytes = c.asideIsFolder ? "" : readFile(dbPath());
     {
@@ -205,6 +245,51 @@ TEST_F(ProgressStoreTest, TwoDamagedFilesInOneSecondKeepBothCopies) {
   const std::vector<fs::path> aside = entriesStartingWith(temp / "data", "progress.db.corrupt-");
   ASSERT_EQ(aside.size(), 2u);
   EXPECT_NE(readFile(aside[0]), readFile(aside[1]));
+}
+
+// Another connection holding the write lock, as another game process on the same folder would.
+class WriteLock {
+ public:
+  explicit WriteLock(const fs::path& db) {
+    sqlite3_open(db.c_str(), &connection_);
+    sqlite3_exec(connection_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  }
+  ~WriteLock() { release(); }
+  void release() {
+    if (!connection_) return;
+    sqlite3_exec(connection_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(connection_);
+    connection_ = nullptr;
+  }
+
+ private:
+  sqlite3* connection_ = nullptr;
+};
+
+// Saves that meet a lock held past the busy timeout wait, and are written in order with the next
+// save that can be, or when the store closes: the file always ends with every key's last value.
+TEST_F(ProgressStoreTest, SavesThatMeetALockAreWrittenWithTheNextSaveOrAtClose) {
+  for (const bool closeWhileLocked : {false, true}) {
+    SCOPED_TRACE(closeWhileLocked ? "written at close" : "written with the next save");
+    fs::remove_all(temp / "data");
+    files.setDataDirOverride(temp / "data");
+    {
+      ProgressStore store(files);
+      store.setInt("LevelNum", 2);
+      WriteLock lock(dbPath());
+      store.setInt("K9", 5);
+      store.setInt("LevelNum", 3);
+      EXPECT_EQ(store.pendingSaves(), 2u);
+      EXPECT_EQ(store.getInt("K9"), 5) << "a pending save is read back";
+      lock.release();
+      if (!closeWhileLocked) {
+        store.setInt("Service", 1);
+        EXPECT_EQ(store.pendingSaves(), 0u);
+      }
+    }
+    EXPECT_EQ(queryText(dbPath(), "SELECT group_concat(key || '=' || value, ' ') FROM progress"),
+              closeWhileLocked ? "K9=5 LevelNum=3" : "K9=5 LevelNum=3 Service=1");
+  }
 }
 
 TEST_F(ProgressStoreTest, FallsBackToMemoryWhenNoFileCanBeUsed) {
