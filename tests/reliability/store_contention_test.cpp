@@ -47,6 +47,8 @@ TEST(StoreContention, SixteenProcessesLoseNoSave) {
     if (pid == 0) {
       const std::string role = data.string() + ":" + std::to_string(id) + ":" + std::to_string(saves);
       ::setenv(kWriterRole, role.c_str(), 1);
+      // A sharded test run must not shard the writer away.
+      for (const char* v : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT"}) ::unsetenv(v);
       const int out = ::open((work / ("writer" + std::to_string(id) + ".txt")).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       ::dup2(out, 1);
       ::dup2(out, 2);
