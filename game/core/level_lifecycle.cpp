@@ -86,6 +86,11 @@ void LevelController::countPlayTime() {
   if (startCount) countTime += Runtime::current().time().deltaTime;
 }
 
+void LevelController::onDestroy() {
+  for (auto& remove : unlisten_) remove();
+  unlisten_.clear();
+}
+
 bool LevelController::showResult(bool victory, GameObject* levelPanel) {
   if (resultShown_) return false;
   resultShown_ = true;

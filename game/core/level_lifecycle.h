@@ -2,9 +2,13 @@
 // The skeleton every level controller shares: level start, the play-time counter, the first outcome,
 // the victory burst and the panel step that ends a level. A controller derives from LevelController,
 // calls these at its own moments and keeps its own fields and step names.
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "engine/core/action.h"
 #include "engine/core/math.h"
+#include "engine/core/ref.h"
 #include "engine/scene/component.h"
 
 namespace dw {
@@ -68,8 +72,24 @@ class LevelController : public Component {
 
   const LevelNames& names() const { return names_; }
 
+  /// Removes every handler added with listen() (from the slots whose owners still exist).
+  void onDestroy() override;
+
  protected:
   explicit LevelController(LevelNames names) : names_(names) {}
+
+  /// Adds `handler` of this controller to the slot `slot` of `owner` (nothing when there is no owner);
+  /// it is removed again when the controller is destroyed.
+  template <typename Owner, typename Holder, typename Self>
+  void listen(const Ref<Owner>& owner, Action<> Holder::*slot, void (Self::*handler)()) {
+    Owner* o = owner.get();
+    if (!o) return;
+    Self* self = static_cast<Self*>(this);
+    (o->*slot).add(self, handler);
+    unlisten_.push_back([from = Ref<Owner>(o), slot, self, handler] {
+      if (Owner* still = from.get()) (still->*slot).remove(self, handler);
+    });
+  }
 
   /// Level start: writes the track key, hides the home panel and shows the set panel, sends the start
   /// event and resets the counter.
@@ -86,6 +106,7 @@ class LevelController : public Component {
   LevelNames names_;
   LevelOutcome outcome_;
   bool resultShown_ = false;
+  std::vector<std::function<void()>> unlisten_;
 };
 
 }  // namespace dw

@@ -46,18 +46,10 @@ void FirstLevel::setHighlight(const Ref<GameObject>& object, bool on) {
 void FirstLevel::start() {
   startPos = player->transform().localPosition();
   startRotation = player->transform().localEulerAngles();
-  levelUI->barkAction.add(this, &FirstLevel::BarkMethod);
-  levelUI->dawdleAction.add(this, &FirstLevel::DawdleMethod);
-  levelUI->GameStartAction.add(this, &FirstLevel::GameStartMethod);
+  listen(levelUI, &FirstLevelUI::barkAction, &FirstLevel::BarkMethod);
+  listen(levelUI, &FirstLevelUI::dawdleAction, &FirstLevel::DawdleMethod);
+  listen(levelUI, &FirstLevelUI::GameStartAction, &FirstLevel::GameStartMethod);
   beginLevel();
-}
-
-void FirstLevel::onDestroy() {
-  if (FirstLevelUI* ui = levelUI.get()) {
-    ui->barkAction.remove(this, &FirstLevel::BarkMethod);
-    ui->dawdleAction.remove(this, &FirstLevel::DawdleMethod);
-    ui->GameStartAction.remove(this, &FirstLevel::GameStartMethod);
-  }
 }
 
 void FirstLevel::GameStartMethod() {

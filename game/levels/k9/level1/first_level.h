@@ -52,7 +52,6 @@ class FirstLevel : public LevelController {
 
   void start() override;
   void update() override;
-  void onDestroy() override;
 
   void GameStartMethod();
   void BarkMethod();

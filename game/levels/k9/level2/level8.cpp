@@ -18,21 +18,12 @@ Rigidbody* bodyOf(const Ref<GameObject>& object) {
 }  // namespace
 
 void Level8::start() {
-  levelUI->GameStartAction.add(this, &Level8::GameStart);
-  dogC->deathAction.add(this, &Level8::GameOverMethod);
-  dogC->victoryAction.add(this, &Level8::GameVictory);
-  dogC->tapToJumpAction.add(this, &Level8::tapToJumpRepear);
+  listen(levelUI, &LevelEightUI::GameStartAction, &Level8::GameStart);
+  listen(dogC, &EightDogC::deathAction, &Level8::GameOverMethod);
+  listen(dogC, &EightDogC::victoryAction, &Level8::GameVictory);
+  listen(dogC, &EightDogC::tapToJumpAction, &Level8::tapToJumpRepear);
   dogClick->isGameStart = false;
   beginLevel();
-}
-
-void Level8::onDestroy() {
-  if (LevelEightUI* ui = levelUI.get()) ui->GameStartAction.remove(this, &Level8::GameStart);
-  if (EightDogC* dog = dogC.get()) {
-    dog->deathAction.remove(this, &Level8::GameOverMethod);
-    dog->victoryAction.remove(this, &Level8::GameVictory);
-    dog->tapToJumpAction.remove(this, &Level8::tapToJumpRepear);
-  }
 }
 
 void Level8::setHint(bool visible) {

@@ -48,7 +48,6 @@ class Level8 : public LevelController {
 
   void start() override;
   void update() override;
-  void onDestroy() override;
 
   // Handlers of the UI and dog slots.
   void GameStart();

@@ -9,16 +9,12 @@
 namespace dw {
 
 void Level3::start() {
-  levelUI->GameStartAction.add(this, &Level3::GameStartMethod);
+  listen(levelUI, &LevelThreeUI::GameStartAction, &Level3::GameStartMethod);
   dogTest->setEnabled(false);
   dogTest->isGameStart = false;
   beginLevel();
   dogTest->startCount = false;
   dogTest->countTime = 0;
-}
-
-void Level3::onDestroy() {
-  if (LevelThreeUI* ui = levelUI.get()) ui->GameStartAction.remove(this, &Level3::GameStartMethod);
 }
 
 void Level3::GameStartMethod() {

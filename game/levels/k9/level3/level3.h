@@ -22,7 +22,6 @@ class Level3 : public LevelController {
   // The controller's own play-time pair is reset and started but never counts: the dog's reports.
 
   void start() override;
-  void onDestroy() override;
 
   /// Handler of the tap-to-start slot.
   void GameStartMethod();

@@ -60,12 +60,8 @@ Animator* Level4::dogAnimator() const {
 }
 
 void Level4::start() {
-  levelUI->GameStartAction.add(this, &Level4::isCanClick);
+  listen(levelUI, &LevelFourUI::GameStartAction, &Level4::isCanClick);
   beginLevel();
-}
-
-void Level4::onDestroy() {
-  if (LevelFourUI* ui = levelUI.get()) ui->GameStartAction.remove(this, &Level4::isCanClick);
 }
 
 void Level4::isCanClick() {

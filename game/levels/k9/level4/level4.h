@@ -40,7 +40,6 @@ class Level4 : public LevelController {
 
   void start() override;
   void update() override;
-  void onDestroy() override;
 
   /// Handler of the start button.
   void isCanClick();

@@ -42,12 +42,8 @@ void Level5::hideJoysticks() {
 
 void Level5::start() {
   hideJoysticks();
-  levelUI->GameStartAction.add(this, &Level5::GameStartMethod);
+  listen(levelUI, &LevelFiveUI::GameStartAction, &Level5::GameStartMethod);
   beginLevel();
-}
-
-void Level5::onDestroy() {
-  if (LevelFiveUI* ui = levelUI.get()) ui->GameStartAction.remove(this, &Level5::GameStartMethod);
 }
 
 void Level5::GameStartMethod() {

@@ -51,7 +51,6 @@ class Level5 : public LevelController {
   void start() override;
   void update() override;
   void lateUpdate() override;
-  void onDestroy() override;
 
   /// Handler of the start button.
   void GameStartMethod();

@@ -45,16 +45,9 @@ void Level6::setDrag(bool on) {
 }
 
 void Level6::start() {
-  levelUI->GameStartAction.add(this, &Level6::GameStartMethod);
-  levelUI->biteAction.add(this, &Level6::BiteMethod);
+  listen(levelUI, &LevelSixUI::GameStartAction, &Level6::GameStartMethod);
+  listen(levelUI, &LevelSixUI::biteAction, &Level6::BiteMethod);
   beginLevel();
-}
-
-void Level6::onDestroy() {
-  if (LevelSixUI* ui = levelUI.get()) {
-    ui->GameStartAction.remove(this, &Level6::GameStartMethod);
-    ui->biteAction.remove(this, &Level6::BiteMethod);
-  }
 }
 
 void Level6::GameStartMethod() {

@@ -57,7 +57,6 @@ class Level6 : public LevelController {
 
   void start() override;
   void update() override;
-  void onDestroy() override;
 
   void GameStartMethod();
   /// A bite attempt: a press after the start, or the bite button's click.

@@ -24,12 +24,10 @@ CameraController* mainCameraFollow() {
 }  // namespace
 
 void Level7::start() {
-  if (BlindPersonC* man = personC.get()) {
-    man->loseAction.add(this, &Level7::GameLoseMethod);
-    man->victoryAction.add(this, &Level7::GameVictoryMethod);
-  }
-  levelUI->GameStartAction.add(this, &Level7::GameStartMethod);
-  triggerVictory->GameVictoryAction.add(this, &Level7::GameVictoryMethod);
+  listen(personC, &BlindPersonC::loseAction, &Level7::GameLoseMethod);
+  listen(personC, &BlindPersonC::victoryAction, &Level7::GameVictoryMethod);
+  listen(levelUI, &LevelSevenUI::GameStartAction, &Level7::GameStartMethod);
+  listen(triggerVictory, &TriggerVictory::GameVictoryAction, &Level7::GameVictoryMethod);
 
   allJoyStick.clear();
   for (JoyStickPanel* joystick : gameObject().getComponentsInChildren<JoyStickPanel>()) {
@@ -40,16 +38,6 @@ void Level7::start() {
   progress().setInt(keys::LevelNum, names().levelNumber());
   LevelManager::Instance()->CurrentLevelNum = progress().getInt(keys::LevelNum);
   beginLevel();
-}
-
-void Level7::onDestroy() {
-  // The man's component may be gone already (a trip removes it, the goal removes him): skip it then.
-  if (BlindPersonC* man = personC.get()) {
-    man->loseAction.remove(this, &Level7::GameLoseMethod);
-    man->victoryAction.remove(this, &Level7::GameVictoryMethod);
-  }
-  if (LevelSevenUI* ui = levelUI.get()) ui->GameStartAction.remove(this, &Level7::GameStartMethod);
-  if (TriggerVictory* goal = triggerVictory.get()) goal->GameVictoryAction.remove(this, &Level7::GameVictoryMethod);
 }
 
 void Level7::update() { countPlayTime(); }

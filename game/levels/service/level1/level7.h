@@ -33,7 +33,6 @@ class Level7 : public LevelController {
 
   void start() override;
   void update() override;
-  void onDestroy() override;
 
   void GameStartMethod();
   void GameLoseMethod();

@@ -19,21 +19,13 @@ Animator* animatorOf(const Ref<GameObject>& object) {
 }  // namespace
 
 void Level2::start() {
-  levelUI->GameStartAction.add(this, &Level2::GameStartMethod);
-  dogC->levelRestart.add(this, &Level2::GameOverMethod);
-  dogC->levelNext.add(this, &Level2::GameVictoryMethod);
+  listen(levelUI, &LevelTwoUI::GameStartAction, &Level2::GameStartMethod);
+  listen(dogC, &DogC::levelRestart, &Level2::GameOverMethod);
+  listen(dogC, &DogC::levelNext, &Level2::GameVictoryMethod);
   showHints(true);
   if (Animator* spikes = JianCi.get()) spikes->setEnabled(false);
   invoke("JianCiAnimatorPlay", kSpikesDelay);
   beginLevel();
-}
-
-void Level2::onDestroy() {
-  if (LevelTwoUI* ui = levelUI.get()) ui->GameStartAction.remove(this, &Level2::GameStartMethod);
-  if (DogC* dog = dogC.get()) {
-    dog->levelRestart.remove(this, &Level2::GameOverMethod);
-    dog->levelNext.remove(this, &Level2::GameVictoryMethod);
-  }
 }
 
 void Level2::showHints(bool visible) {

@@ -44,7 +44,6 @@ class Level2 : public LevelController {
 
   void start() override;
   void update() override;
-  void onDestroy() override;
 
   void GameStartMethod();
   void GameOverMethod();

@@ -37,22 +37,13 @@ void setActive(const Ref<GameObject>& o, bool active) {
 }  // namespace
 
 void Level9::start() {
-  levelUI->GameStartAction.add(this, &Level9::GameStartMethod);
-  maleC->GameLoseAction.add(this, &Level9::GameLoseMethod);
-  dogC->GameLoseAction.add(this, &Level9::GameLoseMethod);
-  maleC->GameVictoryAction.add(this, &Level9::GameVictoryMethod);
+  listen(levelUI, &LevelNineUI::GameStartAction, &Level9::GameStartMethod);
+  listen(maleC, &MaleNineC::GameLoseAction, &Level9::GameLoseMethod);
+  listen(dogC, &DogNineC::GameLoseAction, &Level9::GameLoseMethod);
+  listen(maleC, &MaleNineC::GameVictoryAction, &Level9::GameVictoryMethod);
   firstCar->isGameStart = false;
   setActive(levelUI->tapToClick, false);
   beginLevel();
-}
-
-void Level9::onDestroy() {
-  if (LevelNineUI* ui = levelUI.get()) ui->GameStartAction.remove(this, &Level9::GameStartMethod);
-  if (MaleNineC* man = maleC.get()) {
-    man->GameLoseAction.remove(this, &Level9::GameLoseMethod);
-    man->GameVictoryAction.remove(this, &Level9::GameVictoryMethod);
-  }
-  if (DogNineC* dog = dogC.get()) dog->GameLoseAction.remove(this, &Level9::GameLoseMethod);
 }
 
 bool Level9::anyoneLost() const {

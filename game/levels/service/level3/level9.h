@@ -72,7 +72,6 @@ class Level9 : public LevelController {
 
   void start() override;
   void update() override;
-  void onDestroy() override;
 
   void GameStartMethod();
   void GameLoseMethod();

@@ -14,24 +14,14 @@ void setActive(const Ref<GameObject>& o, bool active) {
 }  // namespace
 
 void Level10::start() {
-  levelUI->GameStartAction.add(this, &Level10::GameStartMethod);
-  dogC->SlideUpAction.add(this, &Level10::SlideUpMethod);
-  dogC->SlideLeftAction.add(this, &Level10::SlideLeftMethod);
-  dogC->SlideRightAction.add(this, &Level10::SlideRightMethod);
-  dogC->GameVictoryAction.add(this, &Level10::GameVictoryMethod);
+  listen(levelUI, &LevelTenUI::GameStartAction, &Level10::GameStartMethod);
+  listen(dogC, &DogTenC::SlideUpAction, &Level10::SlideUpMethod);
+  listen(dogC, &DogTenC::SlideLeftAction, &Level10::SlideLeftMethod);
+  listen(dogC, &DogTenC::SlideRightAction, &Level10::SlideRightMethod);
+  listen(dogC, &DogTenC::GameVictoryAction, &Level10::GameVictoryMethod);
   // The dog reads no swipes before the start tap.
   dogC->setEnabled(false);
   beginLevel();
-}
-
-void Level10::onDestroy() {
-  if (LevelTenUI* ui = levelUI.get()) ui->GameStartAction.remove(this, &Level10::GameStartMethod);
-  if (DogTenC* dog = dogC.get()) {
-    dog->SlideUpAction.remove(this, &Level10::SlideUpMethod);
-    dog->SlideLeftAction.remove(this, &Level10::SlideLeftMethod);
-    dog->SlideRightAction.remove(this, &Level10::SlideRightMethod);
-    dog->GameVictoryAction.remove(this, &Level10::GameVictoryMethod);
-  }
 }
 
 void Level10::update() { countPlayTime(); }

@@ -27,7 +27,6 @@ class Level10 : public LevelController {
 
   void start() override;
   void update() override;
-  void onDestroy() override;
 
   void GameStartMethod();
   /// The next command's hint and instruction, as the dog finishes each command.

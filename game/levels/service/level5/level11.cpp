@@ -30,19 +30,11 @@ void Level11::setRadius(float radius) {
 
 void Level11::start() {
   setActive(levelUI->bk, false);
-  levelUI->GameStartAction.add(this, &Level11::GameStartMethod);
-  levelUI->DogGoAction.add(this, &Level11::DogGoMethod);
-  dogC->GameVictoryAction.add(this, &Level11::GameVictoryMethod);
+  listen(levelUI, &LevelElevenUI::GameStartAction, &Level11::GameStartMethod);
+  listen(levelUI, &LevelElevenUI::DogGoAction, &Level11::DogGoMethod);
+  listen(dogC, &DogElevenC::GameVictoryAction, &Level11::GameVictoryMethod);
   animator.reset(player->getComponent<Animator>());
   beginLevel();
-}
-
-void Level11::onDestroy() {
-  if (LevelElevenUI* ui = levelUI.get()) {
-    ui->GameStartAction.remove(this, &Level11::GameStartMethod);
-    ui->DogGoAction.remove(this, &Level11::DogGoMethod);
-  }
-  if (DogElevenC* dog = dogC.get()) dog->GameVictoryAction.remove(this, &Level11::GameVictoryMethod);
 }
 
 void Level11::GameStartMethod() {

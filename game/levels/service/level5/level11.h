@@ -58,7 +58,6 @@ class Level11 : public LevelController {
 
   void start() override;
   void update() override;
-  void onDestroy() override;
 
   void GameStartMethod();
   /// A press (or a click of the climb button): climb when the needle is in the zone, else fall.

@@ -23,12 +23,8 @@ Animator* Level12::dogAnimator() const { return animatorOf(player); }
 Animator* Level12::maleAnimator() const { return animatorOf(male); }
 
 void Level12::start() {
-  levelUI->GameStartAction.add(this, &Level12::GameStartMethod);
+  listen(levelUI, &LevelTwelveUI::GameStartAction, &Level12::GameStartMethod);
   beginLevel();
-}
-
-void Level12::onDestroy() {
-  if (LevelTwelveUI* ui = levelUI.get()) ui->GameStartAction.remove(this, &Level12::GameStartMethod);
 }
 
 void Level12::GameStartMethod() {

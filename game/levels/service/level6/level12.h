@@ -45,7 +45,6 @@ class Level12 : public LevelController {
 
   void start() override;
   void update() override;
-  void onDestroy() override;
 
   void GameStartMethod();
   /// Schedules the man's stretch after 1 s.
