@@ -198,6 +198,10 @@ int runCommandLine(int argc, char** argv) {
       ->check(checkFinite)
       ->check(CLI::NonNegativeNumber);
   shot->add_option("--screen", shotScreen, "Screen size WIDTHxHEIGHT in pixels (default 1080x1920)")->check(checkScreen);
+  float shotDt = 1.0f / 60.0f;
+  shot->add_option("--dt", shotDt, "Seconds of game time per frame (default 1/60, as in run)")
+      ->check(checkFinite)
+      ->check(CLI::Range(1e-4f, 1.0f / 3.0f));
   shot->add_option("--out", shotOut, "PNG file to write")->required();
 
   // ---- prefs ----
@@ -273,7 +277,7 @@ int runCommandLine(int argc, char** argv) {
     const auto x = shotScreen.find('x');
     options.game.screenWidth = std::stoi(shotScreen.substr(0, x));
     options.game.screenHeight = std::stoi(shotScreen.substr(x + 1));
-    options.dt = 1.0f / 30.0f;
+    options.dt = shotDt;
     if (!shotScript.empty()) options.script = absolute(shotScript);
     options.seconds = shotAt;
     options.screenshot = absolute(shotOut);

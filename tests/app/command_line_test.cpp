@@ -122,6 +122,27 @@ TEST_F(CommandLineTest, RunEndsAsAskedAndWritesTheDump) {
   }
 }
 
+TEST_F(CommandLineTest, ShotStepsLikeRun) {
+  // A picture of a script's moment must show the state a run reaches: same default frame time.
+  struct Case {
+    std::string arguments;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"--at 0.5", "ran 0.500 s of game time (30 frames)"},
+      {"--at 0.5 --dt 0.1", "(5 frames)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const fs::path png = scratch_ / "shot.png";
+    const Outcome o = run("shot --assets '" + assets_.path().string() + "' --data-dir '" + data_.path().string() +
+                          "' --screen 64x64 " + c.arguments + " --out '" + png.string() + "'");
+    EXPECT_EQ(o.exitCode, 0) << o.output;
+    EXPECT_NE(o.output.find(c.message), std::string::npos) << o.output;
+    EXPECT_TRUE(fs::exists(png));
+  }
+}
+
 TEST_F(CommandLineTest, ScreenSizeReachesTheGame) {
   // Object targets use the main camera's view of the screen: a tap on Lamp resolves on any size,
   // and a pixel target beyond the screen is clamped rather than refused.
