@@ -107,7 +107,7 @@ void SessionRecorder::frame(float dt, const Input& input, int screenWidth, int s
   RecordedFrame f;
   f.dt = dt;
   f.pointer = input.pointerPosition();
-  f.down = input.pointerHeld();
+  f.down = input.rawPointerHeld();
   f.pressed = input.keysPressed();
   const std::set<std::string>& held = input.keysHeld();
   f.held = first_ || held != *last_.held ? std::make_shared<const std::set<std::string>>(held) : last_.held;

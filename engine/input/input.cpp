@@ -22,6 +22,8 @@ void Input::run(Runtime& runtime) {
   previousPosition_ = position_;
   position_ = rawPosition_;
   pressed_ = released_ = false;
+  // A claim lasts through the frame of its release.
+  if (!down_) claimed_ = false;
   // Apply at most one edge per frame so that a press and a release within one frame are both seen.
   if (!pendingButtons_.empty()) {
     const bool next = pendingButtons_.front();

@@ -23,12 +23,22 @@ class InputBackend {
 class Input : public Subsystem {
  public:
   // ---- read by the game ----
+  // A press that a UI button took (claimPointer) is hidden from these three until it ends, so a tap
+  // on Home or Sound is never also a tap on the level.
   /// The primary pointer went down in this frame.
-  bool pointerPressed() const { return pressed_; }
+  bool pointerPressed() const { return pressed_ && !claimed_; }
   /// The primary pointer is down.
-  bool pointerHeld() const { return down_; }
+  bool pointerHeld() const { return down_ && !claimed_; }
   /// The primary pointer went up in this frame.
-  bool pointerReleased() const { return released_; }
+  bool pointerReleased() const { return released_ && !claimed_; }
+  /// The same three, claimed or not: for the UI's event system and for recordings.
+  bool rawPointerPressed() const { return pressed_; }
+  bool rawPointerHeld() const { return down_; }
+  bool rawPointerReleased() const { return released_; }
+  /// The current press belongs to the UI until the pointer is released (called in the press frame).
+  void claimPointer() { claimed_ = down_; }
+  /// The current press (or the release of this frame) belongs to the UI.
+  bool pointerClaimed() const { return claimed_; }
   /// Pointer position in pixels (origin lower-left, y up), clamped to the screen.
   Vec2 pointerPosition() const { return position_; }
   /// Pointer movement since the last frame, in pixels.
@@ -59,7 +69,7 @@ class Input : public Subsystem {
 
  private:
   InputBackend* backend_ = nullptr;
-  bool down_ = false, pressed_ = false, released_ = false;
+  bool down_ = false, pressed_ = false, released_ = false, claimed_ = false;
   std::vector<bool> pendingButtons_;  // button changes fed since the last frame, in order
   Vec2 position_{0}, previousPosition_{0}, rawPosition_{0};
   std::set<std::string> keysHeld_, keysPressed_, rawKeysDown_;

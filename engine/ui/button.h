@@ -11,6 +11,9 @@ class Button : public Component {
  public:
   /// When false, presses on the button do nothing.
   bool interactable = true;
+  /// A press on the button is the button's alone: game code polling the pointer does not see it.
+  /// Off for a button whose press the level also acts on (a start overlay that also starts steering).
+  bool claimsPress = true;
   /// Methods bound in the template, called on click.
   EventBindings onClick;
   /// Code listeners, called on click after the bindings: clicked.add(this, &Foo::OnTap).

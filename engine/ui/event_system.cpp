@@ -61,14 +61,14 @@ bool EventSystem::isPointerOverUi() const {
 
 void EventSystem::run(Runtime& runtime) {
   runtime_ = &runtime;
-  const Input* input = runtime.find<Input>();
+  Input* input = runtime.find<Input>();
   if (!input) return;
   ui::refreshLayout(runtime.scene());
   data_.position = input->pointerPosition();
   data_.delta = input->pointerDelta();
-  if (input->pointerPressed()) press(data_.position);
-  if (pressActive_ && !input->pointerPressed()) moveWhileHeld();
-  if (pressActive_ && input->pointerReleased()) release(data_.position);
+  if (input->rawPointerPressed()) press(data_.position);
+  if (pressActive_ && !input->rawPointerPressed()) moveWhileHeld();
+  if (pressActive_ && input->rawPointerReleased()) release(data_.position);
 }
 
 void EventSystem::press(Vec2 position) {
@@ -83,7 +83,10 @@ void EventSystem::press(Vec2 position) {
   Button* button = nearestActive<Button>(hit);
   if (button && !button->interactable) button = nullptr;
   clickTarget_.reset(button);
-  if (button) button->pressed_ = true;
+  if (button) {
+    button->pressed_ = true;
+    if (Input* input = runtime_->find<Input>(); input && button->claimsPress) input->claimPointer();
+  }
 
   const Canvas* canvas = hit ? Canvas::rootOf(*hit) : nullptr;
   dragThresholdPixels_ = kDragThreshold * (canvas ? canvas->scaleFactor() : 1.0f);

@@ -40,7 +40,10 @@ struct PointerEventData {
 ///   pointer is over the same Button, and end-drag. Pointer-up and end-drag reach their target even
 ///   when it was hidden meanwhile; when it was destroyed, the template bindings it had at the press
 ///   are called (each only if its own component still exists), its code listeners are not.
-/// Polled input (Input::pointerPressed and the rest) is untouched: game code sees presses on UI too.
+/// A press that lands on an interactable Button is claimed (Input::claimPointer) unless the button's
+/// claimsPress is off: polled input
+/// (Input::pointerPressed and the rest) does not see it, so game code never acts on a button's tap.
+/// Presses on other UI elements (drag handles, backdrops) still reach polled input.
 class EventSystem : public Subsystem {
  public:
   /// Pointer travel, in canvas units, before a press becomes a drag.

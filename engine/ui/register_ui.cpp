@@ -50,6 +50,7 @@ void registerUiTypes(TypeRegistry& registry) {
 
   registry.add<Button>("Button")
       .field("interactable", &Button::interactable)
+      .field("claimsPress", &Button::claimsPress)
       .field("onClick", &Button::onClick)
       .method("Click", &Button::click);
   registry.add<PointerEvents>("PointerEvents")

@@ -139,7 +139,7 @@ TEST_F(EventSystemTest, ClickFiresOnReleaseOverThePressedButton) {
   }
 }
 
-TEST_F(EventSystemTest, ClickNeedsAnInteractableButtonAndPolledPressesStillSeeIt) {
+TEST_F(EventSystemTest, ClickNeedsAnInteractableButtonAndGameCodeNeverSeesItsPress) {
   GameObject* c = &makeCanvas("C")->gameObject();
   Button* button = makeButton(&makeImage("A", c, {0, 0}, {100, 100})->gameObject(), "A");
   button->interactable = false;
@@ -148,12 +148,32 @@ TEST_F(EventSystemTest, ClickNeedsAnInteractableButtonAndPolledPressesStillSeeIt
   int clicksSeen = 0;
   button->clicked.add([&] { ++clicksSeen; });
   press(at({0, 0}));
-  EXPECT_TRUE(input->pointerPressed());  // game code polling presses sees a press that landed on UI
+  EXPECT_FALSE(input->pointerPressed());  // the button took the press: a level polling presses must not act on it
+  EXPECT_TRUE(input->rawPointerPressed());
   EXPECT_TRUE(button->isPressed());
   EXPECT_EQ(clicksSeen, 0);
-  EXPECT_EQ(during([&] { release(at({0, 0})); }), Log{"A:click"});  // bindings, then code listeners
+  EXPECT_EQ(during([&] { moveTo(at({0, 200})); }), Log{});
+  EXPECT_FALSE(input->pointerHeld());  // dragged off the button: still the button's press
+  EXPECT_EQ(during([&] { moveTo(at({0, 0})); release(at({0, 0})); }), Log{"A:click"});  // bindings, then code listeners
+  EXPECT_FALSE(input->pointerReleased());
   EXPECT_EQ(clicksSeen, 1);
   EXPECT_FALSE(button->isPressed());
+  // The next press, off every button, is the game's again; so is a press on a disabled button.
+  press(at({0, 300}));
+  EXPECT_TRUE(input->pointerPressed());
+  release(at({0, 300}));
+  EXPECT_TRUE(input->pointerReleased());
+  button->interactable = false;
+  press(at({0, 0}));
+  EXPECT_TRUE(input->pointerPressed());
+  release(at({0, 0}));
+  // A button that shares its press with the game (claimsPress off) still clicks.
+  button->interactable = true;
+  button->claimsPress = false;
+  press(at({0, 0}));
+  EXPECT_TRUE(input->pointerPressed());
+  EXPECT_EQ(during([&] { release(at({0, 0})); }), Log{"A:click"});
+  EXPECT_TRUE(input->pointerReleased());
 }
 
 class DragTest : public UiFixture {
