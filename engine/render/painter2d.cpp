@@ -1,5 +1,6 @@
 #include "engine/render/painter2d.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "engine/core/log.h"
@@ -187,8 +188,38 @@ void Painter2D::glyphs(const PixelRect& rect, const std::vector<std::vector<char
   }
 }
 
-void Painter2D::text(const PixelRect& rect, std::string_view utf8, const TextStyle& style) {
-  if (utf8.empty() || style.pixelSize <= 0) return;
+float Painter2D::fitSize(std::string_view utf8, const TextStyle& style, Vec2 size) {
+  if (!font_) font_ = Font::standard();
+  const float smallest = std::min(style.minPixelSize, style.pixelSize);
+  if (!font_ || smallest <= 0.0f) return style.pixelSize;
+  const std::vector<char32_t> cps = Font::decodeUtf8(utf8);
+  // Words: runs between spaces and line breaks; each must fit the width whole.
+  std::vector<std::vector<char32_t>> words(1);
+  for (char32_t c : cps) {
+    if (c == ' ' || c == '\n') words.emplace_back();
+    else words.back().push_back(c);
+  }
+  float px = style.pixelSize;
+  for (;; px = std::max(smallest, px * 0.96f)) {
+    bool fits = true;
+    for (const auto& w : words) {
+      if (style.wrap && font_->lineWidth(w, px) > size.x) fits = false;
+    }
+    if (fits) {
+      const auto lines = layoutLines(utf8, px, style.wrap ? size.x : 0);
+      const float blockH = px * 1.15f * static_cast<float>(lines.size() - 1) + font_->ascent(px) + font_->descent(px);
+      float widest = 0;
+      for (const auto& l : lines) widest = std::max(widest, font_->lineWidth(l, px));
+      fits = blockH <= size.y && widest <= size.x;
+    }
+    if (fits || px <= smallest) return px;
+  }
+}
+
+void Painter2D::text(const PixelRect& rect, std::string_view utf8, const TextStyle& givenStyle) {
+  if (utf8.empty() || givenStyle.pixelSize <= 0) return;
+  TextStyle style = givenStyle;
+  if (style.minPixelSize > 0.0f) style.pixelSize = fitSize(utf8, style, rect.size());
   auto lines = layoutLines(utf8, style.pixelSize, style.wrap ? rect.size().x : 0);
   if (!font_) return;
   if (style.shadowOffset != Vec2(0)) glyphs(rect, lines, style, style.shadowOffset, style.shadowColor);

@@ -39,6 +39,8 @@ struct TextStyle {
   TextAlign vertical = TextAlign::Center;
   /// Break lines at spaces to fit the rectangle's width.
   bool wrap = true;
+  /// Above 0: the size may shrink down to this many pixels so the text fits its rectangle (see fitSize).
+  float minPixelSize = 0.0f;
   /// Outline around the glyphs (width 0: none).
   float outlineWidth = 0.0f;
   Color outlineColor{0, 0, 0, 1};
@@ -72,6 +74,9 @@ class Painter2D {
   /// Draws what was queued.
   void flush();
 
+  /// The largest size from `style.pixelSize` down to `style.minPixelSize` (in steps of about 4%) at
+  /// which `utf8` fits `size` with every word whole on its line; the smallest when none fits.
+  float fitSize(std::string_view utf8, const TextStyle& style, Vec2 size);
   /// The lines `utf8` breaks into inside `width` pixels (no wrapping when width <= 0).
   std::vector<std::vector<char32_t>> layoutLines(std::string_view utf8, float pixelSize, float width);
   /// Number of quads drawn by the last flush (for tests and benchmarks).

@@ -1,5 +1,6 @@
 #include "engine/render/ui_drawer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/painter2d.h"
@@ -56,7 +57,9 @@ void drawCanvases(Painter2D& painter, Scene& scene) {
     } else if (auto* txt = dynamic_cast<Text*>(g)) {
       const Canvas* canvas = Canvas::rootOf(g->gameObject());
       TextStyle style;
-      style.pixelSize = static_cast<float>(txt->fontSize) * (canvas ? canvas->scaleFactor() : 1.0f);
+      const float scale = canvas ? canvas->scaleFactor() : 1.0f;
+      style.pixelSize = static_cast<float>(txt->fontSize) * scale;
+      if (txt->bestFit) style.minPixelSize = static_cast<float>(std::max(1, txt->minFontSize)) * scale;
       style.color = buttonTint(g->gameObject(), txt->color);
       const int a = static_cast<int>(txt->alignment);
       style.horizontal = column(a % 3);

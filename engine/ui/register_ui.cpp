@@ -44,6 +44,8 @@ void registerUiTypes(TypeRegistry& registry) {
   addGraphicFields(text);
   text.field("text", &Text::text)
       .field("fontSize", &Text::fontSize)
+      .field("bestFit", &Text::bestFit)
+      .field("minFontSize", &Text::minFontSize)
       .enumField("alignment", &Text::alignment,
                  {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter", "MiddleRight",
                   "LowerLeft", "LowerCenter", "LowerRight"});

@@ -24,6 +24,10 @@ class Text : public Graphic {
   std::string text;
   /// Glyph height in canvas units.
   int fontSize = 28;
+  /// Shrink the glyphs (down to minFontSize) until the text fits its rectangle with no word broken
+  /// across lines.
+  bool bestFit = false;
+  int minFontSize = 12;
   TextAlignment alignment = TextAlignment::MiddleCenter;
 };
 

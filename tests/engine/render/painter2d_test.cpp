@@ -112,6 +112,51 @@ TEST_F(PainterTest, TextBeforeTheAtlasGrewInTheSameFrameStillDraws) {
   EXPECT_GT(countLit(b, 0, 40, kWidth, 140), 200);
 }
 
+TEST_F(PainterTest, BestFitShrinksUntilNoWordBreaksAndTheLinesFit) {
+  Painter2D painter;
+  struct Case {
+    const char* what;
+    const char* text;
+    Vec2 box;
+    float size, min;
+    bool shrinks;
+  };
+  const Case cases[] = {
+      {"fits already", "TAP", {200, 60}, 40, 10, false},
+      {"a word wider than its box", "TAP", {50, 60}, 40, 10, true},
+      {"too many lines for the height", "one two three four five six", {200, 40}, 30, 6, true},
+      {"a lone last word is no reason", "make your dog reach it.", {400, 200}, 30, 10, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TextStyle style;
+    style.pixelSize = c.size;
+    style.minPixelSize = c.min;
+    const float got = painter.fitSize(c.text, style, c.box);
+    if (!c.shrinks) {
+      EXPECT_EQ(got, c.size);
+      continue;
+    }
+    EXPECT_LT(got, c.size);
+    EXPECT_GE(got, c.min);
+    // Every word keeps to one line, and the lines fit the box's height.
+    const auto lines = painter.layoutLines(c.text, got, c.box.x);
+    EXPECT_LT(got * 1.15f * float(lines.size() - 1), c.box.y);
+    std::size_t words = 1;
+    for (const char* p = c.text; *p; ++p) words += *p == ' ';
+    std::size_t spacesKept = 0;
+    for (const auto& l : lines) {
+      for (char32_t ch : l) spacesKept += ch == ' ';
+    }
+    EXPECT_EQ(words - 1 - spacesKept, lines.size() - 1) << "each break is at a space";
+  }
+  // Never below the smallest size allowed, even when nothing fits.
+  TextStyle tiny;
+  tiny.pixelSize = 40;
+  tiny.minPixelSize = 30;
+  EXPECT_EQ(painter.fitSize("WWWWWWWW", tiny, {20, 20}), 30.0f);
+}
+
 TEST_F(PainterTest, LongTextWrapsAtSpaces) {
   Painter2D painter;
   const auto lines = painter.layoutLines("one two three four", 20, 60);
