@@ -2,6 +2,9 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/screen.h"
 #include "engine/render/scene_renderers.h"
 #include "engine/scene/game_object.h"
@@ -28,6 +31,18 @@ Camera* Camera::main() { return Runtime::hasCurrent() ? main(Runtime::current().
 
 float Camera::aspect() const { return screen::width() / screen::height(); }
 
+float Camera::fieldOfViewFor(float screenAspect) const {
+  if (framingAspect <= 0.0f || screenAspect <= 0.0f || screenAspect >= framingAspect) return fieldOfView;
+  // Keep the horizontal half-angle the framing aspect gives: tan(h) = tan(v) * aspect.
+  const float tanHalf = std::tan(fieldOfView * 0.5f * math::kDeg2Rad) * framingAspect / screenAspect;
+  return std::min(2.0f * std::atan(tanHalf) * math::kRad2Deg, 170.0f);
+}
+
+float Camera::orthographicSizeFor(float screenAspect) const {
+  if (framingAspect <= 0.0f || screenAspect <= 0.0f || screenAspect >= framingAspect) return orthographicSize;
+  return orthographicSize * framingAspect / screenAspect;
+}
+
 Mat4 Camera::view() const {
   const Transform& t = transform();
   return glm::inverse(math::trs(t.position(), t.rotation(), Vec3(1)));
@@ -35,10 +50,10 @@ Mat4 Camera::view() const {
 
 Mat4 Camera::projection() const {
   if (orthographic) {
-    const float h = orthographicSize, w = h * aspect();
+    const float h = viewOrthographicSize(), w = h * aspect();
     return glm::orthoLH_NO(-w, w, -h, h, nearClip, farClip);
   }
-  return glm::perspectiveLH_NO(fieldOfView * math::kDeg2Rad, aspect(), nearClip, farClip);
+  return glm::perspectiveLH_NO(viewFieldOfView() * math::kDeg2Rad, aspect(), nearClip, farClip);
 }
 
 Vec3 Camera::worldToScreen(Vec3 world) const {
@@ -55,9 +70,9 @@ Vec3 Camera::screenToWorld(Vec3 p) const {
   const Vec2 ndc(p.x / s.x * 2.0f - 1.0f, p.y / s.y * 2.0f - 1.0f);
   Vec3 viewPos;
   if (orthographic) {
-    viewPos = Vec3(ndc.x * orthographicSize * aspect(), ndc.y * orthographicSize, p.z);
+    viewPos = Vec3(ndc.x * viewOrthographicSize() * aspect(), ndc.y * viewOrthographicSize(), p.z);
   } else {
-    const float tanHalf = std::tan(fieldOfView * 0.5f * math::kDeg2Rad);
+    const float tanHalf = std::tan(viewFieldOfView() * 0.5f * math::kDeg2Rad);
     viewPos = Vec3(ndc.x * tanHalf * aspect() * p.z, ndc.y * tanHalf * p.z, p.z);
   }
   const Transform& t = transform();

@@ -17,8 +17,12 @@ struct Ray {
 /// A camera looks along its object's +z. Screen coordinates are pixels from the lower-left corner.
 class Camera : public Component {
  public:
-  /// Vertical field of view in degrees (perspective).
+  /// Vertical field of view in degrees (perspective), as framed for `framingAspect`.
   float fieldOfView = 60.0f;
+  /// Width / height of the screen the view was framed for (0: none). On a narrower screen the
+  /// vertical field of view (or orthographic size) widens so the framed width stays in view; on a
+  /// wider one it is kept, and more shows at the sides.
+  float framingAspect = 0.0f;
   float nearClip = 0.3f;
   float farClip = 1000.0f;
   bool orthographic = false;
@@ -37,6 +41,12 @@ class Camera : public Component {
 
   /// Width / height of the screen.
   float aspect() const;
+  /// The vertical field of view in degrees for the current screen (see framingAspect).
+  float viewFieldOfView() const { return fieldOfViewFor(aspect()); }
+  float fieldOfViewFor(float screenAspect) const;
+  /// Half the vertical extent for the current screen (orthographic; see framingAspect).
+  float viewOrthographicSize() const { return orthographicSizeFor(aspect()); }
+  float orthographicSizeFor(float screenAspect) const;
   Mat4 view() const;
   Mat4 projection() const;
   Mat4 viewProjection() const { return projection() * view(); }

@@ -244,10 +244,11 @@ void CasterTracker::update(std::vector<DrawItem>& items, bool shadows) {
 
 CameraView cameraView(const Camera& cam, int width, int height, unsigned framebuffer) {
   const float aspect = static_cast<float>(width) / static_cast<float>(height);
+  const float ortho = cam.orthographicSizeFor(aspect);
   const Mat4 proj = cam.orthographic
-                        ? glm::orthoLH_NO(-cam.orthographicSize * aspect, cam.orthographicSize * aspect, -cam.orthographicSize,
-                                          cam.orthographicSize, cam.nearClip, cam.farClip)
-                        : glm::perspectiveLH_NO(cam.fieldOfView * math::kDeg2Rad, aspect, cam.nearClip, cam.farClip);
+                        ? glm::orthoLH_NO(-ortho * aspect, ortho * aspect, -ortho, ortho, cam.nearClip, cam.farClip)
+                        : glm::perspectiveLH_NO(cam.fieldOfViewFor(aspect) * math::kDeg2Rad, aspect, cam.nearClip,
+                                                cam.farClip);
   const Transform& t = cam.transform();
   return {&cam,
           proj * cam.view(),

@@ -27,6 +27,7 @@ void rendererFields(TypeBuilder<T>& b) {
 void registerRenderTypes(TypeRegistry& registry) {
   registry.add<Camera>("Camera")
       .field("fieldOfView", &Camera::fieldOfView)
+      .field("framingAspect", &Camera::framingAspect)
       .field("nearClip", &Camera::nearClip)
       .field("farClip", &Camera::farClip)
       .field("orthographic", &Camera::orthographic)
