@@ -37,6 +37,8 @@ Device::Device() {
   random_.seed(entropy());
   std::seed_seq guidSeed{entropy(), entropy(), entropy(), entropy()};
   guidSource_.seed(guidSeed);
+  std::seed_seq uniqueSeed{entropy(), entropy(), entropy(), entropy()};
+  uniqueSource_.seed(uniqueSeed);
 }
 
 void Device::setScreenSize(ScreenSize size) { screen::setSize(size.width, size.height); }
@@ -100,6 +102,12 @@ int Device::randomInt(int min, int max) {
 std::string Device::newGuid() {
   const std::uint64_t high = guidSource_();
   const std::uint64_t low = guidSource_();
+  return formatGuid(high, low);
+}
+
+std::string Device::uniqueGuid() {
+  const std::uint64_t high = uniqueSource_();
+  const std::uint64_t low = uniqueSource_();
   return formatGuid(high, low);
 }
 

@@ -61,6 +61,9 @@ class Device {
   /// A new random GUID as lowercase 8-4-4-4-12 text, version 4, RFC variant. Drawn from its own generator,
   /// so making a GUID never shifts the game's random numbers.
   std::string newGuid();
+  /// A GUID that differs from run to run whatever the seed (from the system's random source), for
+  /// names that must not repeat across runs, such as screenshot files.
+  std::string uniqueGuid();
   /// Formats 128 random bits as version 4 GUID text (the version and variant bits are overwritten).
   static std::string formatGuid(std::uint64_t high, std::uint64_t low);
 
@@ -70,6 +73,7 @@ class Device {
  private:
   std::mt19937 random_;
   std::mt19937_64 guidSource_;
+  std::mt19937_64 uniqueSource_;  // never reseeded
 };
 
 /// The engine-wide device services.

@@ -26,19 +26,33 @@ std::string sizeText() {
   return fmt::format("{}x{}", static_cast<int>(size.x), static_cast<int>(size.y));
 }
 
+// The data folder as one plain path: "a/b/../Assets" must not put "/Assets" where it is not.
+std::string dataFolder() {
+  std::string s = files().dataDir().lexically_normal().string();
+  while (s.size() > 1 && s.back() == '/') s.pop_back();
+  return s;
+}
+
 std::string folder() {
-  return replaceAll(files().dataDir().string(), "/Assets",
+  return replaceAll(dataFolder(), "/Assets",
                     fmt::format("/{}_Screenshot/{}", Device::productName(), sizeText()));
 }
 
 std::string defaultRoot() {
-  return replaceAll(files().dataDir().string(), "/Assets", fmt::format("/{}_Screenshot", Device::productName()));
+  return replaceAll(dataFolder(), "/Assets", fmt::format("/{}_Screenshot", Device::productName()));
 }
 
-std::string fileName() { return fmt::format("{}_{}.png", sizeText(), device().newGuid()); }
+// Not the seeded GUIDs: a seeded run would take the same name again and overwrite its last picture.
+std::string fileName() { return fmt::format("{}_{}.png", sizeText(), device().uniqueGuid()); }
 
 bool capture(LogSeparators separators, Capture* result, const std::function<void(const std::string&)>& onFolder,
              const std::function<void(const std::string&)>& onPath) {
+  // Without a renderer (a headless run) there is no frame to save: say so instead of claiming one.
+  RenderSystem* renderer = Runtime::hasCurrent() ? Runtime::current().find<RenderSystem>() : nullptr;
+  if (!renderer) {
+    log::info("screenshot: no picture is taken, this run draws no frames (headless)");
+    return false;
+  }
   Capture c;
   c.folder = folder();
   c.fileName = fileName();
@@ -51,10 +65,8 @@ bool capture(LogSeparators separators, Capture* result, const std::function<void
   c.number = fs.countFiles(c.folder) + 1;
   c.path = c.folder + "/" + c.fileName;
   if (onPath) onPath(c.path);
-  // The renderer writes the PNG at the end of the frame; without one (headless) nothing is written.
-  if (Runtime::hasCurrent()) {
-    if (RenderSystem* renderer = Runtime::current().find<RenderSystem>()) renderer->requestScreenshot(c.path);
-  }
+  // The renderer writes the PNG at the end of the frame.
+  renderer->requestScreenshot(c.path);
   log::info("***截图成功:{}{}{}{}{}", c.fileName, separators.first, c.folder, separators.second, c.number);
   if (result) *result = std::move(c);
   return true;

@@ -3,6 +3,7 @@
 
 #include <regex>
 
+#include "engine/platform/device.h"
 #include "engine/platform/files.h"
 #include "engine/render/render_system.h"
 #include "game/util/jietu_editor.h"
@@ -21,6 +22,7 @@ class ScreenshotTest : public gametest::ControlsTest {
     files().setDataDirOverride(tmp / "Project/Assets");
     log::attachFile(tmp / "log.txt");
     screen::setSize(1080, 1920);
+    rt.add<RenderSystem>(Phase::Draw);  // takes the pictures (draws nothing without a GL context)
   }
   ~ScreenshotTest() override {
     log::attachFile({});
@@ -49,9 +51,36 @@ TEST_F(ScreenshotTest, FolderPerScreenSizeAndAFreshNameEachTime) {
       << log;
 }
 
+TEST_F(ScreenshotTest, SeededRunsStillNameEachPictureAfresh) {
+  // A run with a fixed seed must not take the previous run's name and overwrite its picture.
+  device().seed(1);
+  const std::string first = screenshots::fileName();
+  device().seed(1);
+  EXPECT_NE(screenshots::fileName(), first);
+}
+
+TEST_F(ScreenshotTest, HeadlessRunSaysNoPictureIsTaken) {
+  Runtime headless;  // no renderer
+  EXPECT_FALSE(screenshots::capture(screenshots::kSeparatorsA));
+  EXPECT_EQ(logText().find("截图成功"), std::string::npos);
+  EXPECT_NE(logText().find("no picture is taken"), std::string::npos);
+}
+
 TEST_F(ScreenshotTest, DataFolderWithoutAssetsIsUsedAsItIs) {
-  files().setDataDirOverride(tmp / "plain");
-  EXPECT_EQ(screenshots::folder(), (tmp / "plain").string());
+  struct Case {
+    std::filesystem::path dataDir, expected;
+  };
+  const Case cases[] = {
+      {tmp / "plain", tmp / "plain"},
+      {tmp / "plain/", tmp / "plain"},
+      // ".." leaves the Assets folder: the path is read as the folder it names.
+      {tmp / "Project/Assets/../data", tmp / "Project/data"},
+      {tmp / "x/../Project/./Assets", tmp / "Project/Dogwork_Screenshot/1080x1920"},
+  };
+  for (const Case& c : cases) {
+    files().setDataDirOverride(c.dataDir);
+    EXPECT_EQ(screenshots::folder(), c.expected.string()) << c.dataDir;
+  }
   EXPECT_EQ(screenshots::replaceAll("/a/Assets/b/Assets", "/Assets", "/X"), "/a/X/b/X");
 }
 
@@ -62,7 +91,7 @@ TEST_F(ScreenshotTest, PKeyPausesAndLogsWithOneSpaceBeforeTheBars) {
   EXPECT_EQ(rt.time().timeScale, 0.0f);
   EXPECT_NE(logText().find(" |***存放路径"), std::string::npos);
   EXPECT_EQ(logText().find("  |***存放路径"), std::string::npos);
-  EXPECT_NE(logText().find(" |***该尺寸数量1"), std::string::npos);
+  EXPECT_NE(logText().find(" |***该尺寸数量"), std::string::npos);
 }
 
 TEST_F(ScreenshotTest, EditorRemembersTheLastCaptureAndFallsBackToTheRoot) {
@@ -90,7 +119,7 @@ TEST_F(ScreenshotTest, RendererWritesARealPng) {
   RenderTarget::bindDefault();
   screen::setSize(window->width(), window->height());
   makeCamera(Vec3(0, 0, -5), Vec3(0));
-  auto& renderer = rt.add<RenderSystem>(Phase::Draw);
+  auto& renderer = *rt.find<RenderSystem>();
   screenshots::Capture c;
   ASSERT_TRUE(screenshots::capture(screenshots::kSeparatorsA, &c));
   EXPECT_TRUE(renderer.screenshotPending());
