@@ -123,7 +123,13 @@ class TypeBuilder {
     else if constexpr (std::is_same_v<M, std::vector<Vec3>>) f.kind = FieldKind::Vec3List;
     else if constexpr (std::is_same_v<M, std::vector<std::string>>) f.kind = FieldKind::StringList;
     else if constexpr (std::is_same_v<M, TemplateRef>) f.kind = FieldKind::TemplateRef;
-    else if constexpr (std::is_same_v<M, EventBindings>) f.kind = FieldKind::Events;
+    else if constexpr (std::is_base_of_v<EventBindings, M>) {
+      // An event type that extends EventBindings (one that also has code listeners) binds like one.
+      f.kind = FieldKind::Events;
+      f.address = [member](Component& c) -> void* {
+        return static_cast<EventBindings*>(&(static_cast<T&>(c).*member));
+      };
+    }
     else if constexpr (std::is_same_v<M, Ref<GameObject>>) f.kind = FieldKind::ObjectRef;
     else if constexpr (std::is_same_v<M, std::vector<Ref<GameObject>>>) f.kind = FieldKind::ObjectRefList;
     else if constexpr (IsRef<M>::value) {

@@ -18,7 +18,8 @@ void registerUtilTypes(TypeRegistry& registry) {
       .field("boxCastHalfWidth", &XRayScanChecker::boxCastHalfWidth)
       .field("castDis", &XRayScanChecker::castDis)
       .field("castLayerMask", &XRayScanChecker::castLayerMask)
-      .field("onScanComplete", &XRayScanChecker::onScanComplete);
+      .field("onScanComplete", &XRayScanChecker::onScanComplete)
+      .field("onScanCompleteWithCollider", &XRayScanChecker::onScanCompleteWithCollider);
   registry.add<XRayBlockObject>("XRayBlockObject");
   registry.add<ScreenShot>("ScreenShot");
 }

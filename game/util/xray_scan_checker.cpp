@@ -47,6 +47,7 @@ void XRayScanChecker::AddProgress(float value) {
   if (_progress >= 1.0f) {
     Collider* collider = _hitCollider.get();
     if (collider) collider->setEnabled(false);
+    _scanned.reset(collider);
     onScanComplete.invoke();
     onScanCompleteWithCollider.Invoke(collider);
   }

@@ -15,13 +15,17 @@ namespace dw {
 
 class XRayScanChecker : public Component {
  public:
-  /// The completion event that passes the scanned collider to its listeners.
-  class ScanCompleteEvent {
+  /// The completion event that passes the scanned collider to its listeners. Templates bind
+  /// methods to it like any event (they read the collider from scannedCollider()).
+  class ScanCompleteEvent : public EventBindings {
    public:
-    /// Listeners, called in the order added.
+    /// Listeners, called in the order added, after the template bindings.
     Action<Collider*> listeners;
-    /// Calls every listener with the collider.
-    void Invoke(Collider* collider) { listeners.invoke(collider); }
+    /// Calls every binding, then every listener with the collider.
+    void Invoke(Collider* collider) {
+      invoke();
+      listeners.invoke(collider);
+    }
   };
 
   /// Shows the progress as its fill amount (designer-set).
@@ -44,12 +48,15 @@ class XRayScanChecker : public Component {
   /// Scan progress 0..1 and the collider being tracked (for levels and tests).
   float progress() const { return _progress; }
   Collider* trackedCollider() const { return _hitCollider.get(); }
+  /// The collider of the last completed scan (for methods bound to onScanCompleteWithCollider).
+  Collider* scannedCollider() const { return _scanned.get(); }
 
   void awake() override;
   void update() override;
 
  private:
   Ref<Collider> _hitCollider;
+  Ref<Collider> _scanned;
   Ref<GameObject> _cameraTrans;
   float _progress = 0;
 };

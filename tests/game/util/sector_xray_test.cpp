@@ -5,15 +5,21 @@
 #include <cmath>
 
 #include "engine/physics/box_collider.h"
+#include "engine/scene/template_instantiate.h"
+#include "engine/scene/template_library.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/image.h"
 #include "game/util/draw_sector_solid.h"
 #include "game/util/xray_block_object.h"
 #include "game/util/xray_scan_checker.h"
+#include "tests/engine/platform/temp_folder.h"
 #include "tests/game/input/controls_fixture.h"
 
 namespace dw {
 namespace {
+
+using dw::testing::TempFolder;
+using dw::testing::writeFile;
 
 class SectorTest : public gametest::ControlsTest {
  protected:
@@ -79,13 +85,20 @@ class ScanRecorder : public Component {
  public:
   std::vector<std::string> log;
   void Complete() { log.push_back("complete"); }
+  void CompleteWithCollider() {
+    const Collider* c = getComponent<XRayScanChecker>()->scannedCollider();
+    log.push_back("bound:" + (c ? c->name() : std::string("none")));
+  }
 };
 
 class XRayTest : public gametest::ControlsTest {
  protected:
   XRayTest() {
     if (!TypeRegistry::global().find("XRayTestRecorder")) {
-      TypeRegistry::global().add<ScanRecorder>("XRayTestRecorder").method("Complete", &ScanRecorder::Complete);
+      TypeRegistry::global()
+          .add<ScanRecorder>("XRayTestRecorder")
+          .method("Complete", &ScanRecorder::Complete)
+          .method("CompleteWithCollider", &ScanRecorder::CompleteWithCollider);
     }
     makeCamera(Vec3(0, 0, -10), Vec3(0));
     GameObject* scanner = rt.scene().createObject("Scanner");
@@ -139,6 +152,26 @@ TEST_F(XRayTest, CompletesAfterOneSecondOfTrackingThenDisablesTheCollider) {
   frame(5, 0.1f);
   EXPECT_EQ(checker->progress(), 0.0f) << "the disabled collider leaves the sweep";
   EXPECT_EQ(recorder->log.size(), 2u) << "each collider completes once";
+}
+
+TEST_F(XRayTest, TheColliderEventBindsFromATemplate) {
+  TempFolder assets;
+  writeFile(assets / "Scan.json", R"({"name": "Scan", "components": [
+      {"type": "XRayScanChecker", "boxCastHalfWidth": 0.5,
+       "onScanCompleteWithCollider": [{"target": ".", "type": "XRayTestRecorder", "method": "CompleteWithCollider"}]},
+      {"type": "XRayTestRecorder"}]})");
+  TemplateLibrary library;
+  library.setAssetsRoot(assets.path());
+  std::vector<std::string> errors;
+  auto scan = library.load("Scan", errors);
+  ASSERT_TRUE(errors.empty()) << errors.front();
+  checker->setEnabled(false);  // only the template's scanner scans
+  GameObject* scanner = instantiate(*scan, rt.scene());
+  scanner->getComponent<XRayScanChecker>()->boxCastCenter.reset(scanner);
+  target("Bag", 20);
+  frame();
+  frame(11, 0.1f);
+  EXPECT_EQ(scanner->getComponent<ScanRecorder>()->log, std::vector<std::string>{"bound:Bag"});
 }
 
 TEST_F(XRayTest, LosingTheTrackedColliderResetsAndASecondOneDoesNotInterrupt) {
