@@ -1,5 +1,6 @@
 // `dogwork autoplay`: the built-in bots play one level or both tracks, headless or in the window.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -19,15 +20,14 @@ namespace fs = std::filesystem;
 // A data folder of its own, removed at the end, for a run that was given none.
 class FreshDataFolder {
  public:
+  // A uniquely named new folder (mkdtemp): nothing that was there before is removed or reused.
   FreshDataFolder() {
-    path_ = fs::temp_directory_path() / ("dogwork-autoplay-" + std::to_string(::getpid()));
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-    fs::create_directories(path_, ec);
+    std::string pattern = (fs::temp_directory_path() / "dogwork-autoplay-XXXXXX").string();
+    if (::mkdtemp(pattern.data())) path_ = pattern;
   }
   ~FreshDataFolder() {
     std::error_code ec;
-    fs::remove_all(path_, ec);
+    if (!path_.empty()) fs::remove_all(path_, ec);
   }
   const fs::path& path() const { return path_; }
 
@@ -42,6 +42,10 @@ int runAutoplayMode(AutoplayOptions options, const std::optional<WindowOptions>&
   std::optional<FreshDataFolder> fresh;
   if (options.game.dataDir.empty()) {
     fresh.emplace();
+    if (fresh->path().empty()) {
+      std::fprintf(stderr, "dogwork: cannot make a temporary data folder in %s\n", fs::temp_directory_path().c_str());
+      return 2;
+    }
     options.game.dataDir = fresh->path();
   }
   if (!recordDir.empty()) {

@@ -149,10 +149,16 @@ int runCommandLine(int argc, char** argv) {
                          ->check(CLI::PositiveNumber);
   run->add_option("--dump-scene", dumpFile, "Write the scene as JSON to FILE at the end");
   std::string control, recordFile, replayFile;
-  run->add_option("--control", control, "Lock-step control protocol on stdin/stdout (docs/control.md)")
-      ->check(CLI::IsMember({"stdio"}));
+  auto* controlOpt = run->add_option("--control", control, "Lock-step control protocol on stdin/stdout (docs/control.md)")
+                         ->check(CLI::IsMember({"stdio"}));
   run->add_option("--record", recordFile, "Record the session to FILE");
-  run->add_option("--replay", replayFile, "Play a recording back frame by frame")->check(CLI::ExistingFile);
+  auto* replayOpt = run->add_option("--replay", replayFile, "Play a recording back frame by frame")->check(CLI::ExistingFile);
+  // What a controller or a recording decides is refused beside them, rather than quietly ignored.
+  for (const char* flag : {"--script", "--monkey", "--seconds", "--until-active", "--timeout"}) controlOpt->excludes(flag);
+  for (const char* flag : {"--script", "--monkey", "--seconds", "--until-active", "--timeout", "--level", "--scene", "--seed",
+                           "--screen", "--dt", "--control"}) {
+    replayOpt->excludes(flag);
+  }
   bool runWatch = false;
   run->add_flag("--watch", runWatch, "Take saved asset files while the game runs (templates, animations, sounds)");
   std::string runStats;

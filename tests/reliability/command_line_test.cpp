@@ -57,6 +57,16 @@ TEST(BadCommandLines, EveryFlagRefusesMissingMalformedAndOutOfRangeValues) {
       {{"shot", "--at", "1"}, 2, "--out"},
       {{"shot", "--out", "x.png", "--at", "nan"}, 2, "--at"},
       {{"no-such-mode"}, 2, "no-such-mode"},
+      // Flags a controller or a recording decides are refused beside them.
+      {{"run", "--headless", "--control", "stdio", "--seconds", "1"}, 2, "--control excludes --seconds|--seconds excludes --control"},
+      {{"run", "--headless", "--control", "stdio", "--script", "SCRIPT"}, 2, "excludes"},
+      {{"run", "--headless", "--control", "stdio", "--monkey", "1"}, 2, "excludes"},
+      {{"run", "--headless", "--replay", "RECORDING", "--seconds", "1"}, 2, "--replay excludes --seconds|--seconds excludes --replay"},
+      {{"run", "--headless", "--replay", "RECORDING", "--level", "3"}, 2, "excludes"},
+      {{"run", "--headless", "--replay", "RECORDING", "--screen", "450x800"}, 2, "excludes"},
+      {{"run", "--headless", "--replay", "RECORDING", "--script", "SCRIPT"}, 2, "excludes"},
+      {{"run", "--headless", "--replay", "RECORDING", "--monkey", "1"}, 2, "excludes"},
+      {{"run", "--headless", "--replay", "RECORDING", "--control", "stdio"}, 2, "excludes"},
       // In range, though unusual: the game copes.
       {{"run", "--headless", "--seconds", "0.2", "--level", "-5"}, 0, "ran 0.200 s"},
       {{"run", "--headless", "--seconds", "0", "--dt", "0.3333"}, 0, "ran 0.333 s"},
@@ -64,12 +74,14 @@ TEST(BadCommandLines, EveryFlagRefusesMissingMalformedAndOutOfRangeValues) {
   };
   TempDir dir("cli");
   std::ofstream(dir / "script.jsonl") << "{\"at\": 0.1, \"tap\": [1, 1]}\n";
+  std::ofstream(dir / "recording.jsonl") << R"({"recording": "dogwork", "version": 2, "seed": 1, "screen": [450, 800]})" "\n{\"end\": 0}\n";
   for (const Case& c : cases) {
     std::vector<std::string> args = c.args;
     std::string shown;
     for (std::string& a : args) {
       shown += " " + a;
       if (a == "SCRIPT") a = (dir / "script.jsonl").string();
+      if (a == "RECORDING") a = (dir / "recording.jsonl").string();
     }
     if (args[0] == "run") {
       args.insert(args.begin() + 1, {"--data-dir", (dir / "data").string()});
