@@ -1,4 +1,4 @@
-// The dogwork program's command line, run as a separate process (CTest sets DOGWORK_BINARY).
+// The dogwork program's command line, run as a separate process.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -8,6 +8,7 @@
 
 #include "engine/platform/files.h"
 #include "engine/storage/progress_store.h"
+#include "tests/dogwork_program.h"
 #include "tests/engine/platform/temp_folder.h"
 
 namespace dw {
@@ -26,9 +27,7 @@ struct Outcome {
 class CommandLineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* binary = std::getenv("DOGWORK_BINARY");
-    if (!binary || !*binary) GTEST_SKIP() << "DOGWORK_BINARY is not set (run the tests through CTest or scripts/test)";
-    binary_ = binary;
+    binary_ = dw::testing::dogworkProgram();
     // A scene of engine types only, so the program itself can run it.
     writeFile(assets_ / "Main.json",
               R"({"name": "Main", "children": [

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/dogwork_program.h"
 #include "tests/engine/platform/temp_folder.h"
 
 namespace dw {
@@ -55,9 +56,7 @@ void expectWav(const fs::path& file, double seconds) {
 class SoundsModeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* binary = std::getenv("DOGWORK_BINARY");
-    if (!binary || !*binary) GTEST_SKIP() << "DOGWORK_BINARY is not set (run the tests through CTest or scripts/test)";
-    binary_ = binary;
+    binary_ = dw::testing::dogworkProgram();
     writeFile(assets_ / "audio/sounds.json", R"({"sounds": {
       "beep": {"duration": 0.1, "layers": [{"wave": "square", "freq": [880, 880]}]},
       "hum": {"duration": 0.25, "loop": true, "layers": [{"wave": "saw", "freq": [110, 110]}]}}})");

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "tests/dogwork_program.h"
+
 namespace dw::testing {
 
 /// One headless run of the game in its own data folder.
@@ -29,10 +31,7 @@ class GameRun {
   }
 
   /// Path of the dogwork program under test.
-  static std::string binary() {
-    if (const char* b = std::getenv("DOGWORK_BINARY")) return b;
-    return (std::filesystem::path(DOGWORK_SOURCE_DIR) / "build" / "dogwork").string();
-  }
+  static std::string binary() { return dogworkProgram(); }
 
   /// Writes the script (one JSON object a line) and runs `dogwork run --headless` with extra flags.
   /// Returns the exit code.

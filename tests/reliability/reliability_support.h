@@ -20,15 +20,14 @@
 #include <thread>
 #include <vector>
 
+#include "tests/dogwork_program.h"
+
 namespace dw::reliability {
 
 namespace fs = std::filesystem;
 
 /// Path of the dogwork program under test.
-inline std::string binary() {
-  if (const char* b = std::getenv("DOGWORK_BINARY")) return b;
-  return (fs::path(DOGWORK_SOURCE_DIR) / "build" / "dogwork").string();
-}
+inline std::string binary() { return dw::testing::dogworkProgram(); }
 
 /// The source tree's assets folder.
 inline fs::path assetsDir() { return fs::path(DOGWORK_SOURCE_DIR) / "assets"; }

@@ -205,7 +205,7 @@ TEST_F(TemplateInstantiateTest, DumpWritesTheCurrentFieldValues) {
   }
   ASSERT_TRUE(ctrl && stub);
   EXPECT_EQ((*stub)["activeInHierarchy"], false);
-  EXPECT_EQ((*stub)["localScale"], nlohmann::json::parse("[0.5, 0.5, 0.5]"));
+  EXPECT_EQ((*stub)["localScale"], nlohmann::ordered_json::parse("[0.5, 0.5, 0.5]"));
   EXPECT_EQ((*ctrl)["components"][0]["type"], "TplMover");
   EXPECT_EQ((*ctrl)["components"][0]["enabled"], true);
   const auto& f = (*ctrl)["components"][0]["fields"];
