@@ -108,111 +108,121 @@ void FirstLevel::arrivedForSniff() {
 }
 
 void FirstLevel::update() {
-  const float dt = frameTime();
-  // 1. Counter.
+  // The phases run in this order every frame; several can be active at once.
   countPlayTime();
-
-  // 2. Pointer ray, every frame.
+  // The pointer ray, every frame, pressed or not.
   hit = pointerHit();
-
-  // 3. Selection.
-  if (input().pointerPressed() && isGameStart) {
-    if (hit && hit.gameObject().name() == kGirlName && !isButtonClick) selectGirl();
-    if (hit && hit.gameObject().name() == kMaleName && !isButtonClick) selectMale();
-  }
-
-  // 4. Turning towards the girl.
-  if (isTurnLeft) {
-    if (turnLeftTime > 0.4f) {
-      turnLeftTime = 0;
-      isTurnLeft = false;
-      playerAnimator->setBool("Walk", false);
-      TwoButtonActive(true);
-      if (!isButtonClick) {
-        isButtonClick = true;
-        playerAnimator->setBool("Walk", true);
-        tweens().moveLocal(player.get(), Vec3(-0.303f, 0, -2.717f), 1.0f).onComplete([this] { arrivedForSniff(); });
-      }
-    } else {
-      playerAnimator->setBool("Walk", true);
-      turnLeftTime += dt;
-      turnTowards(*girl);
-    }
-  }
-
-  // 5. Turning towards the man.
-  if (isTurnRight) {
-    if (turnRightTime > 0.4f) {
-      turnRightTime = 0;
-      isTurnRight = false;
-      if (!isButtonClick) {
-        isButtonClick = true;
-        playerAnimator->setBool("Walk", true);
-        tweens().moveLocal(player.get(), Vec3(0.33f, 0, -2.39f), 1.0f).onComplete([this] {
-          playerAnimator->setBool("Walk", false);
-          playerAnimator->setBool("Rub", true);
-          invoke("DogTurnRightBite", 1.0f);
-        });
-      }
-    } else {
-      turnTowards(*male);
-      playerAnimator->setBool("Walk", true);
-      turnRightTime += dt;
-    }
-  }
-
-  // 6. Bite timer.
-  if (isStartBark) {
-    if (biteTime > 1.5f) {
-      if (Animator* a = animatorOf(male)) a->setBool("Fear", false);
-      setHighlight(male, false);
-      playerAnimator->setBool("Bark", false);
-      playParticles(barkHit, false);
-      isStartBark = false;
-      if (GameObject* d = drug.get()) {
-        if (auto* outline = d->getComponent<Outline>()) outline->setEnabled(true);
-        tweens().moveLocal(d, Vec3(-0.013f, -0.018f, -0.079f), 0.3f).setEase(Ease::Linear);
-        tweens().rotateLocal(d, Vec3(7.471f, -100.32f, 269.181f), 0.3f).setEase(Ease::Linear).onComplete([this] {
-          drugStage2();
-        });
-      }
-    } else {
-      biteTime += dt;
-      if (Animator* a = animatorOf(male)) a->setBool("Fear", true);
-    }
-  }
-
-  // 7. The officer walks while the man is led away.
+  selectOnTap();
+  turnToGirlPhase();
+  turnToManPhase();
+  biteTimerPhase();
+  // The officer walks while the man is led away.
   if (victoryWalk) {
     if (Animator* a = animatorOf(malePolice)) a->setBool("Walk", true);
   }
+  arrestPhase();
+  sniffTimerPhase();
+}
 
-  // 8. Arrest.
-  if (isArrest) {
-    if (arrestTime > 1.5f) {
-      handCuff->setActive(true);
-      isArrest = false;
-      tweens().moveLocal(handCuff.get(), Vec3(0.009f, 0.006f, 0.096f), 1.0f).onComplete([this] { cuffed(); });
-    } else {
-      malePolice->setActive(true);
-      if (isStartWalk) {
-        if (Animator* a = animatorOf(malePolice)) a->setBool("Walk", true);
-      }
-      tweens().moveLocal(malePolice.get(), Vec3(0.798f, 0, -2.137f), 1.0f).onComplete([this] { officerArrived(); });
-      arrestTime += dt;
-    }
-  }
+void FirstLevel::selectOnTap() {
+  if (!input().pointerPressed() || !isGameStart) return;
+  if (hit && hit.gameObject().name() == kGirlName && !isButtonClick) selectGirl();
+  if (hit && hit.gameObject().name() == kMaleName && !isButtonClick) selectMale();
+}
 
-  // 9. Sniff timer.
-  if (isDawable) {
-    if (dawAbleTime > 1.0f) {
-      isDawable = false;
-      playerAnimator->setBool("Rub", false);
+void FirstLevel::turnToGirlPhase() {
+  if (!isTurnLeft) return;
+  const float dt = frameTime();
+  if (turnLeftTime > 0.4f) {
+    turnLeftTime = 0;
+    isTurnLeft = false;
+    playerAnimator->setBool("Walk", false);
+    TwoButtonActive(true);
+    if (!isButtonClick) {
+      isButtonClick = true;
       playerAnimator->setBool("Walk", true);
-      walkBackToStart(true);
-    } else {
-      dawAbleTime += dt;
+      tweens().moveLocal(player.get(), Vec3(-0.303f, 0, -2.717f), 1.0f).onComplete([this] { arrivedForSniff(); });
     }
+  } else {
+    playerAnimator->setBool("Walk", true);
+    turnLeftTime += dt;
+    turnTowards(*girl);
+  }
+}
+
+void FirstLevel::turnToManPhase() {
+  if (!isTurnRight) return;
+  const float dt = frameTime();
+  if (turnRightTime > 0.4f) {
+    turnRightTime = 0;
+    isTurnRight = false;
+    if (!isButtonClick) {
+      isButtonClick = true;
+      playerAnimator->setBool("Walk", true);
+      tweens().moveLocal(player.get(), Vec3(0.33f, 0, -2.39f), 1.0f).onComplete([this] {
+        playerAnimator->setBool("Walk", false);
+        playerAnimator->setBool("Rub", true);
+        invoke("DogTurnRightBite", 1.0f);
+      });
+    }
+  } else {
+    turnTowards(*male);
+    playerAnimator->setBool("Walk", true);
+    turnRightTime += dt;
+  }
+}
+
+void FirstLevel::biteTimerPhase() {
+  if (!isStartBark) return;
+  const float dt = frameTime();
+  if (biteTime > 1.5f) {
+    if (Animator* a = animatorOf(male)) a->setBool("Fear", false);
+    setHighlight(male, false);
+    playerAnimator->setBool("Bark", false);
+    playParticles(barkHit, false);
+    isStartBark = false;
+    if (GameObject* d = drug.get()) {
+      if (auto* outline = d->getComponent<Outline>()) outline->setEnabled(true);
+      tweens().moveLocal(d, Vec3(-0.013f, -0.018f, -0.079f), 0.3f).setEase(Ease::Linear);
+      tweens().rotateLocal(d, Vec3(7.471f, -100.32f, 269.181f), 0.3f).setEase(Ease::Linear).onComplete([this] {
+        drugStage2();
+      });
+    }
+  } else {
+    biteTime += dt;
+    if (Animator* a = animatorOf(male)) a->setBool("Fear", true);
+  }
+}
+
+void FirstLevel::arrestPhase() {
+  if (!isArrest) return;
+  const float dt = frameTime();
+  if (arrestTime > 1.5f) {
+    handCuff->setActive(true);
+    isArrest = false;
+    tweens().moveLocal(handCuff.get(), Vec3(0.009f, 0.006f, 0.096f), 1.0f).onComplete([this] { cuffed(); });
+  } else {
+    malePolice->setActive(true);
+    if (isStartWalk) {
+      if (Animator* a = animatorOf(malePolice)) a->setBool("Walk", true);
+    }
+    // A new approach starts every frame from where the officer is, and each one that completes runs
+    // officer-arrived: the officer closes in quickly and then settles at the handcuffing spot.
+    tweens().moveLocal(malePolice.get(), Vec3(0.798f, 0, -2.137f), 1.0f).onComplete([this] { officerArrived(); });
+    arrestTime += dt;
+  }
+}
+
+void FirstLevel::sniffTimerPhase() {
+  if (!isDawable) return;
+  const float dt = frameTime();
+  if (dawAbleTime > 1.0f) {
+    isDawable = false;
+    playerAnimator->setBool("Rub", false);
+    playerAnimator->setBool("Walk", true);
+    walkBackToStart(true);
+  } else {
+    dawAbleTime += dt;
   }
 }
 

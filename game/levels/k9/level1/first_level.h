@@ -72,6 +72,13 @@ class FirstLevel : public LevelController {
   void GameVictoryPanelAppear();
 
  private:
+  // The phases of a frame, in their order.
+  void selectOnTap();
+  void turnToGirlPhase();
+  void turnToManPhase();
+  void biteTimerPhase();
+  void arrestPhase();
+  void sniffTimerPhase();
   void selectGirl();
   void selectMale();
   void turnTowards(GameObject& target);

@@ -63,54 +63,62 @@ void Level9::GameStartMethod() {
 }
 
 void Level9::update() {
-  const float dt = frameTime();
-  const Input& input = dw::input();
   countPlayTime();
-
   hit = pointerHit();
+  if (isGameStart && !crossingStep()) return;
+  walkAwayStep();
+  placeHintOnNextCar();
+}
 
-  if (isGameStart) {
-    // Walk.
-    if (!anyoneLost() && !isClick) {
-      if (isVictory) return;
-      walkStep(dogPlayer.get(), dt);
-      walkStep(blindPerson.get(), dt);
-    }
-    // Tap on a car.
-    if (input.pointerPressed() && !isClick) {
-      if (anyoneLost()) return;
-      if (hit) {
-        const std::string& name = hit.gameObject().name();
-        if (name == "Car_17A") {
-          isClick = true;
-          DogHandleFirstCarMethod();
-        } else if (name == "Car_6E") {
-          isClick = true;
-          DogHandleSecondCarMethod();
-        } else if (name == "Car_14D") {
-          isClick = true;
-          DogHandleFourCarMethod();
-        } else if (name == "Car_15D") {
-          isClick = true;
-          DogHandleFiveCarMethod();
-        }
-      }
-    }
-    // Once the man is past a car's lane, that car drives on (these drives carry no id).
-    if (MaleNineC* man = maleC.get()) {
-      const float x = man->transform().localPosition().x;
-      if (x > kFirstCarThreshold && firstCar) {
-        GameObject& car = firstCar->gameObject();
-        tweens().moveLocalZ(&car, car.transform().localPosition().z - kThresholdDistance, kThresholdSeconds);
-      }
-      if (x > kFiveCarThreshold && fiveCar) {
-        GameObject& car = fiveCar->gameObject();
-        tweens().moveLocalZ(&car, car.transform().localPosition().z + kThresholdDistance, kThresholdSeconds);
-      }
-    }
-    if (isAllStop) setActive(levelUI->tapToClick, false);
+bool Level9::crossingStep() {
+  const float dt = frameTime();
+  // The pair walks unless a car is being handled; after the victory (or a loss with no car handled
+  // now) the frame ends here.
+  if (!anyoneLost() && !isClick) {
+    if (isVictory) return false;
+    walkStep(dogPlayer.get(), dt);
+    walkStep(blindPerson.get(), dt);
   }
+  if (input().pointerPressed() && !isClick) {
+    if (anyoneLost()) return false;
+    if (hit) handleTappedCar(hit.gameObject().name());
+  }
+  // Once the man is past a car's lane, that car drives on. A new drive starts every frame from where
+  // the car is, and these drives carry no id, so no stop step ends them.
+  if (MaleNineC* man = maleC.get()) {
+    const float x = man->transform().localPosition().x;
+    if (x > kFirstCarThreshold && firstCar) {
+      GameObject& car = firstCar->gameObject();
+      tweens().moveLocalZ(&car, car.transform().localPosition().z - kThresholdDistance, kThresholdSeconds);
+    }
+    if (x > kFiveCarThreshold && fiveCar) {
+      GameObject& car = fiveCar->gameObject();
+      tweens().moveLocalZ(&car, car.transform().localPosition().z + kThresholdDistance, kThresholdSeconds);
+    }
+  }
+  if (isAllStop) setActive(levelUI->tapToClick, false);
+  return true;
+}
 
+void Level9::handleTappedCar(const std::string& name) {
+  struct Car {
+    const char* name;
+    void (Level9::*handle)();
+  };
+  static const Car kCars[] = {{"Car_17A", &Level9::DogHandleFirstCarMethod},
+                              {"Car_6E", &Level9::DogHandleSecondCarMethod},
+                              {"Car_14D", &Level9::DogHandleFourCarMethod},
+                              {"Car_15D", &Level9::DogHandleFiveCarMethod}};
+  for (const Car& car : kCars) {
+    if (name != car.name) continue;
+    isClick = true;
+    (this->*car.handle)();
+    return;
+  }
+}
+
+void Level9::walkAwayStep() {
+  const float dt = frameTime();
   if (isDogMove && isVictory) {
     log::info("{}", 2);
     if (DogNineC* dog = dogC.get()) walkStep(&dog->gameObject(), dt);
@@ -125,7 +133,9 @@ void Level9::update() {
       });
     }
   }
+}
 
+void Level9::placeHintOnNextCar() {
   GameObject* hint = levelUI->tapToClick.get();
   if (hint && hint->activeInHierarchy()) {
     if (firstCar && !firstCar->isClicked) {

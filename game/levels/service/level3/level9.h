@@ -112,6 +112,12 @@ class Level9 : public LevelController {
     const char* slowStep;
     const char* completedStep;
   };
+  /// The frame's steps, in order; crossingStep runs from tap-to-start on and returns false when the
+  /// frame ends with it.
+  bool crossingStep();
+  void handleTappedCar(const std::string& name);
+  void walkAwayStep();
+  void placeHintOnNextCar();
   void handleCar(const Handling& h);
   void slowDown(float& moveTime, const char* stopStep);
   void stopCar(bool& isClicked, GameObject& car, const char* tweenId);
