@@ -8,12 +8,12 @@ void AnimationSystem::run(Runtime& runtime) { advanceAll(runtime.scene(), runtim
 
 void AnimationSystem::advanceAll(Scene& scene, float deltaTime) {
   // By index, and only the components that existed when the pass began: events may add components.
-  const auto& components = scene.components();
-  const std::size_t count = components.size();
-  for (std::size_t i = 0; i < count && i < components.size(); ++i) {
-    Component* c = components[i];
-    if (!c->isAlive() || !c->isActiveAndEnabled()) continue;
-    if (auto* animator = dynamic_cast<Animator*>(c)) animator->advance(deltaTime);
+  const auto& animators = scene.componentsOfType<Animator>();
+  const std::size_t count = animators.size();
+  for (std::size_t i = 0; i < count && i < animators.size(); ++i) {
+    Animator* animator = animators[i];
+    if (!animator->isAlive() || !animator->isActiveAndEnabled()) continue;
+    animator->advance(deltaTime);
   }
 }
 

@@ -16,9 +16,9 @@ namespace dw {
 // Scans every component rather than the enabled list: a component's awake may ask for the camera
 // before the camera's own onEnable has run.
 Camera* Camera::main(const Scene& scene) {
-  for (Component* c : scene.components()) {
-    if (!c->isAlive() || !c->enabled() || !c->gameObject().activeInHierarchy()) continue;
-    if (auto* cam = dynamic_cast<Camera*>(c); cam && c->gameObject().compareTag("MainCamera")) return cam;
+  for (Camera* cam : scene.componentsOfType<Camera>()) {
+    if (!cam->isAlive() || !cam->enabled() || !cam->gameObject().activeInHierarchy()) continue;
+    if (cam->gameObject().compareTag("MainCamera")) return cam;
   }
   return nullptr;
 }

@@ -1,5 +1,7 @@
 #include "engine/scene/scene.h"
 
+#include <atomic>
+
 #include <algorithm>
 
 namespace dw {
@@ -40,34 +42,48 @@ GameObject* Scene::adopt(std::shared_ptr<GameObject> root, GameObject* parent) {
   return raw;
 }
 
+namespace {
+
+// True when the object's path ("Root/Child/object") equals `query` or ends with "/" + query,
+// read backwards through the names without building the path.
+bool pathMatches(const GameObject& object, std::string_view query) {
+  const GameObject* o = &object;
+  std::size_t i = o->name().size();  // characters of o's name not yet read, from its end
+  for (std::size_t j = query.size(); j > 0;) {
+    char c;
+    if (i > 0) {
+      c = o->name()[--i];
+    } else if (o->parent()) {
+      c = '/';
+      o = o->parent();
+      i = o->name().size();
+    } else {
+      return false;  // the path is shorter than the query
+    }
+    if (c != query[--j]) return false;
+  }
+  // The whole query matched: the path ends there, or a '/' comes before it.
+  return i == 0 || o->name()[i - 1] == '/';
+}
+
+GameObject* findBelow(GameObject& o, std::string_view nameOrPath, bool isPath, bool includeInactive) {
+  if (!o.isAlive()) return nullptr;
+  if (!includeInactive && !o.activeInHierarchy()) return nullptr;
+  if (isPath ? pathMatches(o, nameOrPath) : o.name() == nameOrPath) return &o;
+  for (const auto& ch : o.children()) {
+    if (GameObject* found = findBelow(*ch, nameOrPath, isPath, includeInactive)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 GameObject* Scene::findIn(std::string_view nameOrPath, bool includeInactive) const {
   const bool isPath = nameOrPath.find('/') != std::string_view::npos;
-  GameObject* found = nullptr;
-  std::function<bool(GameObject&)> visit = [&](GameObject& o) {
-    if (!o.isAlive()) return false;
-    if (!includeInactive && !o.activeInHierarchy()) return false;
-    bool match = false;
-    if (isPath) {
-      const std::string p = o.path();
-      match = p == nameOrPath ||
-              (p.size() > nameOrPath.size() && p.compare(p.size() - nameOrPath.size(), nameOrPath.size(), nameOrPath) == 0 &&
-               p[p.size() - nameOrPath.size() - 1] == '/');
-    } else {
-      match = o.name() == nameOrPath;
-    }
-    if (match) {
-      found = &o;
-      return true;
-    }
-    for (const auto& ch : o.children()) {
-      if (visit(*ch)) return true;
-    }
-    return false;
-  };
   for (const auto& r : roots_) {
-    if (visit(*r)) break;
+    if (GameObject* found = findBelow(*r, nameOrPath, isPath, includeInactive)) return found;
   }
-  return found;
+  return nullptr;
 }
 
 GameObject* Scene::find(std::string_view nameOrPath) const { return findIn(nameOrPath, false); }
@@ -210,6 +226,7 @@ std::size_t Scene::flushDestroyed(double now) {
   const std::size_t before = components_.size();
   components_.erase(std::remove_if(components_.begin(), components_.end(), [](Component* c) { return c->isDestroyed(); }),
                     components_.end());
+  if (components_.size() != before) ++componentsVersion_;
   graveyard_.clear();
   return before - components_.size();
 }
@@ -223,6 +240,7 @@ void Scene::clear() {
   }
   pending_.clear();
   components_.clear();
+  ++componentsVersion_;
   graveyard_.clear();
   roots_.clear();
   clearing_ = false;
@@ -231,6 +249,12 @@ void Scene::clear() {
 void Scene::registerComponent(Component* c) {
   c->sceneOrder_ = ++joined_;
   components_.push_back(c);
+  ++componentsVersion_;
+}
+
+std::size_t Scene::nextTypedSlot() {
+  static std::atomic<std::size_t> next{0};
+  return next++;
 }
 
 void Scene::activate(GameObject& o) {

@@ -1,5 +1,6 @@
 #pragma once
 // Scene: owns every object and component, runs the lifecycle passes and deferred destruction.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -67,6 +68,10 @@ class Scene {
   std::size_t flushDestroyed(double now);
   /// Every live component in creation order (for subsystems that iterate a type).
   const std::vector<Component*>& components() const { return components_; }
+  /// The components of components() that are a T (or derived from one), in creation order, found
+  /// again only after components were added or flushed, so a frame's pass over one type casts
+  /// nothing. Components added while iterating go to the end of the list: iterate it by index.
+  template <typename T> const std::vector<T*>& componentsOfType() const;
   /// Destroys everything (used at shutdown and by tests).
   void clear();
   /// State a subsystem keeps for this scene (such as the renderer's lists of what to draw): one T
@@ -93,10 +98,19 @@ class Scene {
   void keepUntilFlush(std::shared_ptr<Object> o);
   GameObject* findIn(std::string_view nameOrPath, bool includeInactive) const;
 
+  // One list per type asked for by componentsOfType, with the components' version it was made at.
+  struct TypedList {
+    std::uint64_t version = ~std::uint64_t{0};
+    std::shared_ptr<void> items;  // std::vector<T*>
+  };
+  static std::size_t nextTypedSlot();
+
   Runtime* runtime_ = nullptr;
   std::vector<std::pair<const void*, std::shared_ptr<void>>> attachments_;  // first: the type's key; outlives the objects
   std::vector<std::shared_ptr<GameObject>> roots_;
   std::vector<Component*> components_;  // creation order; compacted at flush
+  std::uint64_t componentsVersion_ = 0;  // changes whenever components_ does
+  mutable std::vector<TypedList> typed_;
   std::vector<PendingDestroy> pending_;
   std::vector<std::shared_ptr<Object>> graveyard_;
   double now_ = 0.0;
@@ -114,6 +128,23 @@ T& Scene::attachment() {
   T& state = *made;
   attachments_.emplace_back(&key, std::move(made));
   return state;
+}
+
+template <typename T>
+const std::vector<T*>& Scene::componentsOfType() const {
+  static const std::size_t slot = nextTypedSlot();
+  if (typed_.size() <= slot) typed_.resize(slot + 1);
+  TypedList& list = typed_[slot];
+  if (!list.items) list.items = std::make_shared<std::vector<T*>>();
+  auto& items = *static_cast<std::vector<T*>*>(list.items.get());
+  if (list.version != componentsVersion_) {
+    items.clear();
+    for (Component* c : components_) {
+      if (auto* t = dynamic_cast<T*>(c)) items.push_back(t);
+    }
+    list.version = componentsVersion_;
+  }
+  return items;
 }
 
 template <typename T>

@@ -44,12 +44,10 @@ void Canvas::place() {
 }
 
 Canvas* Canvas::mostRecentActive(const Scene& scene) {
-  const auto& all = scene.components();
+  const auto& all = scene.componentsOfType<Canvas>();
   for (auto it = all.rbegin(); it != all.rend(); ++it) {
-    Component* c = *it;
-    if (!c->isActiveAndEnabled()) continue;
-    auto* canvas = dynamic_cast<Canvas*>(c);
-    if (canvas && ui::isLive(*canvas)) return canvas;
+    Canvas* canvas = *it;
+    if (canvas->isActiveAndEnabled() && ui::isLive(*canvas)) return canvas;
   }
   return nullptr;
 }

@@ -27,7 +27,12 @@ Vec2 RectTransform::size() const {
 UiRect RectTransform::rect() const {
   const Canvas* canvas = getComponent<Canvas>();
   if (canvas && canvas->isRootCanvas()) return canvas->rect();
-  const Vec2 s = size();
+  const GameObject* parent = gameObject().parent();
+  return rectIn(parent ? ui::localRectOf(*parent).size() : Vec2(0));
+}
+
+UiRect RectTransform::rectIn(Vec2 parentSize) const {
+  const Vec2 s = (anchorMax - anchorMin) * parentSize + sizeDelta;
   return {-pivot * s, (Vec2(1) - pivot) * s};
 }
 
@@ -59,7 +64,10 @@ void RectTransform::applyLayout() const {
   const Canvas* canvas = getComponent<Canvas>();
   if (canvas && canvas->isRootCanvas()) return;  // the canvas places itself
   const GameObject* parent = gameObject().parent();
-  const UiRect parentRect = parent ? ui::localRectOf(*parent) : UiRect{};
+  applyLayoutIn(parent ? ui::localRectOf(*parent) : UiRect{});
+}
+
+void RectTransform::applyLayoutIn(const UiRect& parentRect) const {
   const Vec2 anchor = anchorMin + (anchorMax - anchorMin) * pivot;
   const Vec2 reference = parentRect.min + parentRect.size() * anchor;
   transform().setLayoutOffset(Vec3(reference.x, reference.y, 0.0f));

@@ -46,6 +46,10 @@ class RectTransform : public Component {
   void setScreenPosition(Vec2 pixel);
   /// Recomputes the layout offset from the parent's rectangle (only this element).
   void applyLayout() const;
+  /// The rectangle around the pivot for a parent of `parentSize` (not for a root canvas's element).
+  UiRect rectIn(Vec2 parentSize) const;
+  /// applyLayout() with the parent's rectangle already known (not for a root canvas's element).
+  void applyLayoutIn(const UiRect& parentRect) const;
 
   void awake() override;
 };

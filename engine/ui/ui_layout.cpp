@@ -12,11 +12,20 @@
 namespace dw::ui {
 namespace {
 
-void refreshBelow(const GameObject& object) {
+// Lays out everything below `object`, whose rectangle is `rect`, top down: each element's rectangle
+// is worked out once from its parent's, as localRectOf would find it.
+void refreshBelow(const GameObject& object, const UiRect& rect) {
   for (const auto& child : object.children()) {
     if (child->isDestroyed()) continue;
-    if (const RectTransform* r = child->getComponent<RectTransform>()) r->applyLayout();
-    refreshBelow(*child);
+    UiRect childRect;
+    if (const RectTransform* r = child->getComponent<RectTransform>()) {
+      r->applyLayoutIn(rect);
+      childRect = r->rectIn(rect.size());
+    } else {
+      const Vec2 half = rect.size() * 0.5f;
+      childRect = {-half, half};
+    }
+    refreshBelow(*child, childRect);
   }
 }
 
@@ -69,21 +78,18 @@ void refreshChain(const GameObject& object) {
 }
 
 void refreshLayout(const Scene& scene) {
-  for (Component* c : scene.components()) {
-    if (c->isDestroyed()) continue;
-    auto* canvas = dynamic_cast<Canvas*>(c);
-    if (!canvas || !canvas->isRootCanvas()) continue;
+  for (Canvas* canvas : scene.componentsOfType<Canvas>()) {
+    if (canvas->isDestroyed() || !canvas->isRootCanvas()) continue;
     canvas->place();
-    refreshBelow(canvas->gameObject());
+    refreshBelow(canvas->gameObject(), localRectOf(canvas->gameObject()));
   }
 }
 
 std::vector<Canvas*> canvasesInDrawOrder(const Scene& scene) {
   std::vector<Canvas*> out;
-  for (Component* c : scene.components()) {
-    if (!c->isActiveAndEnabled()) continue;
-    auto* canvas = dynamic_cast<Canvas*>(c);
-    if (canvas && canvas->isRootCanvas() && isLive(*canvas)) out.push_back(canvas);
+  for (Canvas* canvas : scene.componentsOfType<Canvas>()) {
+    if (!canvas->isActiveAndEnabled()) continue;
+    if (canvas->isRootCanvas() && isLive(*canvas)) out.push_back(canvas);
   }
   // components() is in creation order, so a stable sort keeps later canvases on top among equals.
   std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
