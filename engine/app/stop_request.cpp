@@ -7,7 +7,8 @@ namespace {
 
 volatile std::sig_atomic_t requested = 0;
 
-void note(int signal) { requested = signal; }
+// Unused in the browser build, which has no signals.
+[[maybe_unused]] void note(int signal) { requested = signal; }
 
 }  // namespace
 
