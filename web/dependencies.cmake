@@ -39,6 +39,8 @@ set(BULLET_LIBRARIES "${web_lib}/libBulletDynamics.a;${web_lib}/libBulletCollisi
 dw_web_library(PkgConfig::GLESV2)
 dw_web_library(PkgConfig::EGL)
 
-# Exceptions are off by default in emscripten; the engine catches parse errors.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# Exceptions are off by default in emscripten; the engine catches parse errors. WebAssembly's own
+# exceptions (every current browser has them) make a smaller and faster program than emscripten's
+# JavaScript ones (scripts/build-web gives emcc a cache to build their runtime libraries into).
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)

@@ -16,6 +16,7 @@
   // What the page and its tests can read.
   const state = window.dogwork = {
     firstFrameMs: null,  // milliseconds from the start of the page's load to the first drawn frame
+    startup: {},         // milliseconds from the same start: script (run), files (wasm, data and saved data in), runtime (ready)
     frames: [],          // the last frames' work in milliseconds (stepping, drawing, swapping)
     intervals: [],       // milliseconds between the last frames' starts
     error: null,
@@ -90,6 +91,10 @@
       if (state.frames.length > kKeptFrames) state.frames.shift();
       if (state.intervals.length > kKeptFrames) state.intervals.shift();
     },
+    monitorRunDependencies: (left) => {
+      if (left === 0 && state.startup.files === undefined) state.startup.files = performance.now();
+    },
+    onRuntimeInitialized: () => { state.startup.runtime = performance.now(); },
     onGameError: (text) => showMessage(text),
     onAbort: (what) => showMessage('The game stopped: ' + what),
   };
@@ -248,6 +253,7 @@
 
   const script = document.createElement('script');
   script.src = 'dogwork.js';
+  script.onload = () => { state.startup.script = performance.now(); };
   script.onerror = () => showMessage('The game could not be downloaded. Please reload the page.');
   document.body.appendChild(script);
 })();

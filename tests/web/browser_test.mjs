@@ -36,6 +36,7 @@ try {
     await browser.waitForFirstFrame();
     expect(!(await browser.evaluate('window.dogwork.error')), 'the page shows an error: ' + (await browser.evaluate('window.dogwork.error')));
     figures.firstFrameMs = await browser.evaluate('window.dogwork.firstFrameMs');
+    figures.startup = await browser.evaluate('window.dogwork.startup');
     // What the first visit fetched, as sent (compressed where the server had a compressed copy).
     figures.download = await browser.evaluate(`performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource'))
       .map((e) => ({ name: e.name.replace(/^.*\\//, '') || 'index.html', sent: e.encodedBodySize, size: e.decodedBodySize }))`);
@@ -174,7 +175,11 @@ try {
   fs.rmSync(profile, { recursive: true, force: true });
 }
 
-if (figures.firstFrameMs !== undefined) console.log(`first frame drawn ${figures.firstFrameMs.toFixed(0)} ms after the page started loading`);
+if (figures.firstFrameMs !== undefined) {
+  const at = (key) => (figures.startup[key] === undefined ? '?' : figures.startup[key].toFixed(0));
+  console.log(`first frame drawn ${figures.firstFrameMs.toFixed(0)} ms after the page started loading ` +
+    `(script run ${at('script')} ms, files in ${at('files')} ms, runtime ready ${at('runtime')} ms)`);
+}
 if (figures.download) {
   const sent = figures.download.reduce((sum, f) => sum + f.sent, 0), size = figures.download.reduce((sum, f) => sum + f.size, 0);
   console.log(`first visit downloaded ${sent} bytes as sent (${size} bytes unpacked): ` +
