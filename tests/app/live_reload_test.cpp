@@ -148,5 +148,39 @@ TEST_F(LiveReloadTest, ASavedLevelTemplateRestartsTheLevelAndABrokenOneKeepsTheL
   game.step({{"quit", true}});
 }
 
+TEST_F(LiveReloadTest, SavedAnimationsAndSoundsAreTakenAndBrokenOnesAreNot) {
+  const fs::path root = assets_ / "assets";
+  const std::string person = readFile(root / "animations/Person.json");
+  json sounds = json::parse(readFile(root / "audio/sounds.json"));
+  const std::size_t soundCount = sounds["sounds"].size();
+  json badSounds = sounds;
+  badSounds["sounds"]["bark"]["duration"] = -1;
+  struct Case {
+    const char* file;
+    std::string text;
+    std::vector<std::string> logged;
+  };
+  const std::vector<Case> cases = {
+      {"animations/Person.json", json::parse(person).dump(1), {"live reload: animations/Person.json saved; "}},
+      {"audio/sounds.json", sounds.dump(1), {"live reload: audio/sounds.json saved; " + std::to_string(soundCount) + " sounds"}},
+      {"audio/sounds.json", badSounds.dump(1),
+       {"audio/sounds.json: /sounds/bark/duration", "audio/sounds.json has problems and is not loaded"}},
+      {"animations/Person.json", "{\"clips\": 3}", {"animations/Person.json: /clips", "animations/Person.json has problems"}},
+  };
+  Controlled game(root, data_.path());
+  game.after(10);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + c.text.substr(0, 40));
+    const std::size_t before = log().size();
+    writeFile(root / c.file, c.text);
+    const json state = game.after(2);
+    EXPECT_TRUE(state.contains("frame")) << "the game runs on";
+    const std::string logged = log().substr(before);
+    for (const std::string& line : c.logged) EXPECT_NE(logged.find(line), std::string::npos) << logged;
+    EXPECT_EQ(logged.find(" 0 animators took it"), std::string::npos) << "the level's people play the asset";
+  }
+  game.step({{"quit", true}});
+}
+
 }  // namespace
 }  // namespace dw

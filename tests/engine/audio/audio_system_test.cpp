@@ -91,6 +91,27 @@ TEST_F(AudioSystemOutput, MusicStoppedWhileTheOutputWasPausedStaysStoppedWhenItR
   EXPECT_EQ(pull(0.2f), 0.0f);
 }
 
+// Saved recipes while the game runs: the music playing goes on only if its recipe stayed the same.
+TEST_F(AudioSystemOutput, EditedRecipesRestartTheMusicOnlyWhenItsOwnRecipeChanged) {
+  setRunning(true);
+  ASSERT_TRUE(audio_->playMusic("music_menu", 0.0f));
+  ASSERT_GT(pull(1.0f), 0.01f);
+  SoundBook book = audio_->bank().book();
+  for (SoundRecipe& r : book.sounds)
+    if (r.name == "click") r.volume = 0.1f;
+  audio_->replaceRecipes(book);
+  audio_->run(runtime_);
+  EXPECT_GT(pull(0.5f), 0.01f) << "another sound's edit stopped the music";
+
+  for (SoundRecipe& r : book.sounds)
+    if (r.name == "music_menu") r.volume = 0.0f;
+  audio_->replaceRecipes(book);
+  audio_->run(runtime_);
+  pull(0.5f);  // the cross-fade to the new version
+  EXPECT_EQ(pull(0.3f), 0.0f) << "the music went on with its old recipe";
+  EXPECT_EQ(audio_->music(), "music_menu");
+}
+
 // With the sounds made on a worker, music asked for before its samples exist starts in a later frame.
 TEST_F(AudioSystemOutput, MusicAskedForWhileTheWorkerMakesItStartsOnceItIsMade) {
   audio_->makeSoundsInBackground();
