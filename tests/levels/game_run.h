@@ -2,6 +2,7 @@
 // Runs the real game headless (the built dogwork program) with an input script against the real
 // templates, and reads back what a player's run leaves behind: the analytics log, the progress store
 // and the scene dump.
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -37,7 +38,7 @@ class GameRun {
   /// Returns the exit code.
   int run(const std::vector<std::string>& scriptLines, const std::string& flags) {
     std::ofstream(dir_ / "script.jsonl") << join(scriptLines, "\n") << "\n";
-    const std::string cmd = binary() + " run --headless --dt 0.0333333 --seed 7 --data-dir '" + dir_.string() +
+    const std::string cmd = binary() + " run --headless --dt " + dt_ + " --seed 7 --data-dir '" + dir_.string() +
                             "' --script '" + (dir_ / "script.jsonl").string() + "' --dump-scene '" +
                             (dir_ / "dump.json").string() + "' " + flags + " > '" + (dir_ / "out.txt").string() +
                             "' 2>&1";
@@ -62,6 +63,15 @@ class GameRun {
     const int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
+
+  /// Seconds of game time per frame of the next runs (default 1/30).
+  void setFrameTime(double dt) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", dt);
+    dt_ = text;
+  }
+  /// The debug log the last runs wrote (dogwork.log in the data folder).
+  std::string debugLog() const { return read(dir_ / "dogwork.log"); }
 
   /// What the program printed.
   std::string output() const { return read(dir_ / "out.txt"); }
@@ -129,6 +139,7 @@ class GameRun {
     return s;
   }
   std::filesystem::path dir_;
+  std::string dt_ = "0.0333333";
 };
 
 }  // namespace dw::testing

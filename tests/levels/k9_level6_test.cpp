@@ -1,5 +1,6 @@
 // The bite-and-shake level, played headless through the real game, and its shake rule; also the
 // whole end of the police-dog track from level 4 back to the dog choice.
+#include <cmath>
 #include <cstdio>
 
 #include <gtest/gtest.h>
@@ -78,25 +79,45 @@ TEST(K9Level6, AHitThenAFullBarWinsTheTrack) {
   EXPECT_FALSE(run.active("dragParent"));
 }
 
-TEST(K9Level6, TheBarWinsAfter215GrowingFrames) {
-  GameRun run("k9l6-frames");
-  std::vector<std::string> script{tap(0.5, "stapToStartBtn"), tapAt(kHitAt, 540, 1200),
-                                  line(R"({"at": %.4f, "press": "%s"})", 3.5, "circle")};
-  // One drag event per frame: the bar grows in every moving frame, whatever the frame time, so the
-  // count of frames (215 from an empty bar) decides, not the seconds.
-  auto moves = shake(3.5, 214);
-  moves.pop_back();  // still held
-  script.insert(script.end(), moves.begin() + 1, moves.end());
-  ASSERT_EQ(run.run(script, "--level 6 --seconds " + std::to_string(3.6 + 214 / 30.0)), 0) << run.output();
-  const auto bar = run.object("bgGreenAdd");
-  ASSERT_TRUE(bar.is_object());
-  EXPECT_NEAR(bar["localScale"][1].get<float>(), 214 * 0.0055f, 1e-3f);
+/// A finger shaking the circle from 3.6 s: left and right 100 px either side, a sweep every 0.1 s,
+/// sampled finely enough that every frame rate sees the same motion.
+std::vector<std::string> smoothShake(double seconds) {
+  std::vector<std::string> s{line(R"({"at": %.4f, "press": "%s"})", 3.5, "circle")};
+  for (int k = 0; k <= int(seconds * 240); ++k) {
+    const double t = k / 240.0;
+    const double phase = std::fmod(t, 0.2) / 0.1;  // 0..2
+    const int x = int(std::lround(440 + 200 * (phase < 1 ? phase : 2 - phase)));
+    char buf[96];
+    std::snprintf(buf, sizeof buf, R"({"at": %.5f, "move": [%d, 341]})", 3.6 + t, x);
+    s.push_back(buf);
+  }
+  return s;
+}
 
-  GameRun more("k9l6-frames-more");
-  script.push_back(R"({"at": 10.7340, "move": [440, 341]})");
-  ASSERT_EQ(more.run(script, "--level 6 --seconds 10.8"), 0) << more.output();
-  EXPECT_FALSE(more.active("circle"));
-  EXPECT_GE(more.object("bgGreenAdd")["localScale"][1].get<float>(), 1.18f);
+TEST(K9Level6, TheBarFillsInTheSameShakingTimeAtEveryFrameRate) {
+  // 0.0055 a frame at 60 fps: 0.33 a second of shaking, so 1.18 takes about 3.6 s.
+  struct Case {
+    double rate, seconds;
+    bool full;
+  };
+  const Case cases[] = {{30, 2.0, false}, {60, 2.0, false}, {120, 2.0, false}, {30, 4.0, true},
+                        {60, 4.0, true},  {120, 4.0, true}};
+  for (const Case& c : cases) {
+    GameRun run("k9l6-rate-" + std::to_string(int(c.rate)));
+    run.setFrameTime(1.0 / c.rate);
+    std::vector<std::string> script{tap(0.5, "stapToStartBtn"), tapAt(kHitAt, 540, 1200)};
+    const auto moves = smoothShake(c.seconds);
+    script.insert(script.end(), moves.begin(), moves.end());
+    ASSERT_EQ(run.run(script, "--level 6 --seconds " + std::to_string(3.6 + c.seconds + 0.05)), 0) << run.output();
+    const auto bar = run.object("bgGreenAdd");
+    ASSERT_TRUE(bar.is_object());
+    if (c.full) {
+      EXPECT_FALSE(run.active("circle")) << c.rate << " fps: the bar is full and the level won";
+    } else {
+      EXPECT_NEAR(bar["localScale"][1].get<double>(), 0.33 * c.seconds, 0.07) << c.rate << " fps";
+      EXPECT_TRUE(run.active("circle")) << c.rate << " fps";
+    }
+  }
 }
 
 TEST(K9Level6, APressWithTheNeedleOutsideTheZoneLosesOnce) {
@@ -121,6 +142,9 @@ TEST(K9Level6, APressWithTheNeedleOutsideTheZoneLosesOnce) {
     EXPECT_NEAR(run.eventObjects().back().value("game_time", 0.0), c.pressAt + 0.2 + 0.8, 0.1) << c.side;
     EXPECT_TRUE(run.active("losePanel")) << c.side;
     EXPECT_EQ(run.prefs().count("K9Complete"), 0u) << c.side;
+    // Every frame of the snap writes the side to the debug log: 1 for left, 2 for right.
+    const std::string mark = std::string("[info] ") + (c.flag == std::string("isLeft") ? "1" : "2") + "\n";
+    EXPECT_NE(run.debugLog().find(mark), std::string::npos) << c.side << "\n" << run.debugLog();
   }
 }
 

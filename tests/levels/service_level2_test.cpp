@@ -20,10 +20,10 @@ const char* const kStart = R"js({"at": 0.5, "tap": "tapToStartBtn"})js";
 /// Slides round the crate, the hurdles, the middle gap and the spikes to the arch.
 std::vector<std::string> runToTheArch() {
   return {kStart,
-          R"({"at": 1.1, "press": [540, 400]})", R"({"at": 1.15, "move": [840, 400]})", R"({"at": 2.15, "release": [840, 400]})",
-          R"({"at": 5.8, "press": [540, 400]})", R"({"at": 5.85, "move": [240, 400]})", R"({"at": 6.85, "release": [240, 400]})",
-          R"({"at": 8.3, "press": [540, 400]})", R"({"at": 8.35, "move": [840, 400]})", R"({"at": 9.35, "release": [840, 400]})",
-          R"({"at": 10.6, "press": [540, 400]})", R"({"at": 10.65, "move": [90, 400]})", R"({"at": 11.85, "release": [90, 400]})"};
+          R"({"at": 1.1, "press": [540, 400]})", R"({"at": 1.15, "move": [690, 400]})", R"({"at": 2.15, "release": [690, 400]})",
+          R"({"at": 5.8, "press": [540, 400]})", R"({"at": 5.85, "move": [390, 400]})", R"({"at": 6.85, "release": [390, 400]})",
+          R"({"at": 8.3, "press": [540, 400]})", R"({"at": 8.35, "move": [690, 400]})", R"({"at": 9.35, "release": [690, 400]})",
+          R"({"at": 10.6, "press": [540, 400]})", R"({"at": 10.65, "move": [315, 400]})", R"({"at": 11.85, "release": [315, 400]})"};
 }
 
 double dogX(const GameRun& run) {
@@ -86,8 +86,9 @@ TEST(ServiceLevel2, TheFirstPressStartsTheRunAndTheCounterOnOrOffTheButton) {
   EXPECT_GT(run.object("player")["position"][2].get<double>(), 2.5);
 }
 
-TEST(ServiceLevel2, SteeringDriftsPerFrameByTheFingersDistanceWithinItsRange) {
+TEST(ServiceLevel2, SteeringDriftsByTheFingersDistanceWithinItsRange) {
   // Pressed at 0.3 s (the press starts the run), held away from the press point until the release.
+  // The drift is 0.0001 units per pixel per 1/60 s: 0.6 units a second for 100 px.
   struct Case {
     const char* name;
     int dx;
@@ -97,8 +98,8 @@ TEST(ServiceLevel2, SteeringDriftsPerFrameByTheFingersDistanceWithinItsRange) {
   };
   const std::vector<Case> cases = {
       {"still", 0, 1.0, 0.0, 1e-5},
-      {"500px", 500, 0.55, 0.05 * 6, 0.051},  // about six frames at 0.05
-      {"100px", 100, 1.0, 0.01 * 19, 0.021},
+      {"500px", 500, 0.55, 3.0 * 0.2, 0.11},  // about 0.2 s held away
+      {"100px", 100, 1.0, 0.6 * 0.65, 0.041},
       {"clampRight", 500, 1.4, 1.1, 1e-4},
       {"clampLeft", -500, 1.4, -1.0, 1e-4},
   };
@@ -111,6 +112,21 @@ TEST(ServiceLevel2, SteeringDriftsPerFrameByTheFingersDistanceWithinItsRange) {
               0)
         << run.output();
     EXPECT_NEAR(dogX(run), c.expectedX, c.tolerance) << c.name;
+  }
+}
+
+TEST(ServiceLevel2, SteeringIsTheSameAtEveryFrameRate) {
+  // The same hold, 100 px right of the press for 0.65 s, at 30, 60 and 120 frames a second.
+  const double rates[] = {30, 60, 120};
+  for (const double rate : rates) {
+    GameRun run("svc2-rate-" + std::to_string(int(rate)));
+    run.setFrameTime(1.0 / rate);
+    ASSERT_EQ(run.run({R"({"at": 0.3, "press": [540, 400]})", R"({"at": 0.35, "move": [640, 400]})",
+                       R"({"at": 1.0, "release": [640, 400]})"},
+                      "--level 8 --seconds 1.5"),
+              0)
+        << run.output();
+    EXPECT_NEAR(dogX(run), 0.6 * 0.65, 0.03) << rate << " fps";
   }
 }
 

@@ -211,10 +211,11 @@ TEST(ServiceTrack, FromAnEmptyDataFolderThroughTheFirstThreeLevels) {
       R"({"at": 7.6, "press": [540, 600]})", R"({"at": 7.65, "move": [540, 800]})", R"({"at": 14.2, "release": [540, 800]})"};
   const std::vector<std::string> run8 = {
       kStart,
-      R"({"at": 1.1, "press": [540, 400]})", R"({"at": 1.15, "move": [840, 400]})", R"({"at": 2.15, "release": [840, 400]})",
-      R"({"at": 5.8, "press": [540, 400]})", R"({"at": 5.85, "move": [240, 400]})", R"({"at": 6.85, "release": [240, 400]})",
-      R"({"at": 8.3, "press": [540, 400]})", R"({"at": 8.35, "move": [840, 400]})", R"({"at": 9.35, "release": [840, 400]})",
-      R"({"at": 10.6, "press": [540, 400]})", R"({"at": 10.65, "move": [90, 400]})", R"({"at": 11.85, "release": [90, 400]})"};
+      // Steering drifts per second: at this test's 30 frames a second, half the distance of a 60 fps hold.
+      R"({"at": 1.1, "press": [540, 400]})", R"({"at": 1.15, "move": [690, 400]})", R"({"at": 2.15, "release": [690, 400]})",
+      R"({"at": 5.8, "press": [540, 400]})", R"({"at": 5.85, "move": [390, 400]})", R"({"at": 6.85, "release": [390, 400]})",
+      R"({"at": 8.3, "press": [540, 400]})", R"({"at": 8.35, "move": [690, 400]})", R"({"at": 9.35, "release": [690, 400]})",
+      R"({"at": 10.6, "press": [540, 400]})", R"({"at": 10.65, "move": [315, 400]})", R"({"at": 11.85, "release": [315, 400]})"};
   const std::vector<std::string> cross = {kStart, tapAt(1.5, "\"Car_17A\""), tapAt(4.5, "\"Car_15D\""),
                                           tapAt(8.0, "\"Car_6E\""), tapAt(11.5, "\"Car_14D\"")};
   std::vector<std::string> script{tapAt(0.5, "\"serviceBtn\""), tapAt(1.0, "\"trainMeBtn\"")};

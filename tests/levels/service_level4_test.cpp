@@ -150,6 +150,14 @@ TEST(ServiceLevel4, TheFourCommandsInOrderWin) {
   EXPECT_FALSE(run.active("levelTenPanel"));
   EXPECT_EQ(field(run, "dogC", "DogTenC", "slideType"), "Left_Right");
   EXPECT_EQ(field(run, "dogC", "Animator", "state"), "Happy");
+  // The presses of the Up and Right stages write isHit to the debug log; the others write nothing.
+  const std::string log = run.debugLog();
+  int hits = 0;
+  for (std::size_t at = 0; (at = log.find("[info] ", at)) != std::string::npos; ++at) {
+    const std::string rest = log.substr(at + 7, 6);
+    hits += rest.rfind("false\n", 0) == 0 || rest.rfind("true\n", 0) == 0;
+  }
+  EXPECT_EQ(hits, 2) << log;
   // The step left and the step right, called from the clips, end where the right step puts the dog.
   const auto pos = run.object("dogC")["position"];
   EXPECT_NEAR(pos[0].get<double>(), 0.47, 0.01);

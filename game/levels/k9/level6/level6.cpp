@@ -19,10 +19,10 @@ void setActive(const Ref<GameObject>& object, bool active) {
 }
 }  // namespace
 
-bool Level6::ShakeCounts(Vec2 startPos, Vec2 endPos, Vec2 endPosOne, Vec2 endPosTwo) {
+bool Level6::ShakeCounts(Vec2 startPos, Vec2 endPos, Vec2 endPosOne, Vec2 endPosTwo, float minStep) {
   const float fromStart = endPos.x - startPos.x;
   const float step = endPosOne.x - endPosTwo.x;
-  return -kDragWindow < fromStart && fromStart < kDragWindow && (step >= kMinStep || step <= -kMinStep);
+  return -kDragWindow < fromStart && fromStart < kDragWindow && (step >= minStep || step <= -minStep);
 }
 
 AutoRotate* Level6::needle() const { return gameObject().getComponentInChildren<AutoRotate>(); }
@@ -161,11 +161,13 @@ void Level6::update() {
     endPos = circlePosition();
     endPosOne = endPos;
     invoke("NextTime", 0.0f);
-    if (ShakeCounts(startPos, endPos, endPosOne, endPosTwo)) {
+    // Tuned per frame at 60 fps; scaled by the frame time, every rate fills the bar alike.
+    const float frames = dt / kTunedFrameTime;
+    if (ShakeCounts(startPos, endPos, endPosOne, endPosTwo, kMinStep * frames)) {
       setDrag(true);
       if (GameObject* bar = levelUI->bgGreenAdd.get()) {
         Vec3 s = bar->transform().localScale();
-        s.y += kGrowPerFrame;
+        s.y += kGrowPerFrame * frames;
         bar->transform().setLocalScale(s);
       }
     }
@@ -200,10 +202,10 @@ void Level6::update() {
       const float z = gauge ? gauge->transform().localEulerAngles().z : 0.0f;
       Animator* dog = playerAnimator.get();
       if (z < 270.0f) {
-        log::debug("1");
+        log::info("1");
         if (dog) dog->setBool("isLeft", true);
       } else {
-        log::debug("2");
+        log::info("2");
         if (dog) dog->setBool("isRight", true);
       }
       biteTime += dt;

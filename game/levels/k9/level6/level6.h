@@ -19,8 +19,9 @@ class Level6 : public LevelController {
  public:
   Level6() : LevelController({Track::K9, 6}) {}
 
-  /// Bar growth per frame of sideways drag, and the bar scale that wins.
+  /// Bar growth per frame of sideways drag of kTunedFrameTime, and the bar scale that wins.
   static constexpr float kGrowPerFrame = 0.0055f;
+  static constexpr float kTunedFrameTime = 1.0f / 60.0f;
   static constexpr float kFullBar = 1.18f;
   /// The circle counts within this distance of where the drag began (strictly), when it moved at
   /// least kMinStep sideways since the last sample.
@@ -77,7 +78,8 @@ class Level6 : public LevelController {
 
   /// The shake rule: the circle stays strictly within the window around where the drag began and
   /// moved at least the minimum step sideways since the last sample.
-  static bool ShakeCounts(Vec2 startPos, Vec2 endPos, Vec2 endPosOne, Vec2 endPosTwo);
+  /// `minStep` is the sideways step a sample must beat (kMinStep at 60 fps; less at higher rates).
+  static bool ShakeCounts(Vec2 startPos, Vec2 endPos, Vec2 endPosOne, Vec2 endPosTwo, float minStep = kMinStep);
 
  private:
   enum class Bite { Undecided, Hit, Missed };

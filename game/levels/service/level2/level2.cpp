@@ -61,10 +61,11 @@ void Level2::update() {
     startPos = input.pointerPosition();
   }
   if (input.pointerHeld() && running && dog) {
-    // Like a joystick anchored at the press point: the drift is per frame, not per second.
+    // Like a joystick anchored at the press point. The drift was tuned per frame at 60 fps; scaled by
+    // the frame time it is the same at every frame rate.
     endPos = input.pointerPosition();
     Vec3 p = dog->transform().localPosition();
-    p.x = std::clamp(p.x + (endPos.x - startPos.x) * kSteerPerPixel, kMinX, kMaxX);
+    p.x = std::clamp(p.x + (endPos.x - startPos.x) * kSteerPerPixel * (dt / kTunedFrameTime), kMinX, kMaxX);
     dog->transform().setLocalPosition(p);
   }
 }

@@ -18,7 +18,9 @@ class Level2 : public LevelController {
   /// Forward speed of the running dog, units per second.
   static constexpr float kRunSpeed = 3.25f;
   /// Sideways drift per pixel of the finger's distance from its press point, every frame.
+  /// Drift per pixel of the finger from its press point, per frame of kTunedFrameTime.
   static constexpr float kSteerPerPixel = 0.0001f;
+  static constexpr float kTunedFrameTime = 1.0f / 60.0f;
   /// The dog's sideways range (local x).
   static constexpr float kMinX = -1.0f;
   static constexpr float kMaxX = 1.1f;

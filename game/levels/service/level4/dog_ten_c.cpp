@@ -33,7 +33,7 @@ void DogTenC::readPress(bool logHit) {
   if (!input().pointerPressed()) return;
   startPos = pointer();
   if (hit && hit.gameObject().name() == name()) isHit = true;
-  if (logHit) log::debug("{}", isHit);
+  if (logHit) log::info("{}", isHit);
 }
 
 void DogTenC::downStage() {
