@@ -71,6 +71,16 @@ TEST(ServiceLevel5, ThreePressesInTheZoneClimbAndHopOntoThePorch) {
   EXPECT_FALSE(dogFell(run));
 }
 
+TEST(ServiceLevel5, TheHopOntoThePorchShowsOneVictoryBurst) {
+  // The hop leaves the top trigger and comes back into it; the burst (it lasts 1 s) shows once.
+  GameRun run("svc5-burst");
+  ASSERT_EQ(run.run(goodClimbs(3), "--level 11 --seconds 11.9"), 0) << run.output();
+  int bursts = 0;
+  const auto dump = run.dump();
+  for (const auto& o : dump["objects"]) bursts += o["name"] == "Blast(Clone)";
+  EXPECT_EQ(bursts, 1);
+}
+
 TEST(ServiceLevel5, APressOutsideTheZoneFallsAndLoses) {
   struct Case {
     const char* what;

@@ -8,7 +8,8 @@
 namespace dw {
 
 void DogElevenC::onTriggerEnter(Collider& other) {
-  if (other.name() != "Victory") return;
+  if (other.name() != "Victory" || reachedTop_) return;
+  reachedTop_ = true;
   if (Animator* a = getComponent<Animator>()) {
     a->setBool("Jump", false);
     a->setBool("Happy", true);

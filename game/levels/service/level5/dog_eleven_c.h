@@ -14,6 +14,10 @@ class DogElevenC : public Component {
   Action<> GameVictoryAction;
 
   void onTriggerEnter(Collider& other) override;
+
+ private:
+  // The hop onto the porch can leave the trigger and enter it again.
+  bool reachedTop_ = false;
 };
 
 }  // namespace dw
