@@ -15,10 +15,15 @@ class CircleDrag : public Component {
 
   /// Begin-drag: "Stretch" on.
   void BeginDragCircleImage();
-  /// Drag: follows the finger upwards only; a finger below the circle interrupts the drag.
+  /// Drag: follows the finger upwards only, held where it was grabbed and kept whole on the screen;
+  /// a finger below that point interrupts the drag.
   void DragCircleImage();
   /// End-drag: no drag any more.
   void EndDragCircleImage();
+
+ private:
+  // Finger height above the circle's centre at the press, in pixels.
+  float grabOffset_ = 0.0f;
 };
 
 }  // namespace dw

@@ -152,6 +152,23 @@ TEST(ServiceLevel6, APullPastTheTopEdgeKeepsTheCircleOnScreenAndWins) {
   EXPECT_LE(run.object("levelTwelvePanel/circle")["position"][1].get<double>(), 1920.0);
 }
 
+TEST(ServiceLevel6, AfterAFlickPastTheTopTheNextPullStillCounts) {
+  // The flick pins nothing: the circle stops whole on the screen, and a pull that grabs it below its
+  // centre counts as soon as the finger rises, wherever the finger is.
+  GameRun run("svc6-flick");
+  const auto grab = [](double t, const char* kind, int dy) {
+    return line(t, fmt::format(R"js("{}": {{"object": "circle", "offset": [0, {}]}})js", kind, dy));
+  };
+  ASSERT_EQ(run.run({kStart, line(3.0, fmt::format(R"js("press": [{}, {}])js", kCircleX, kCircleY)),
+                     line(3.05, fmt::format(R"js("move": [{}, 5000])js", kCircleX)),
+                     line(3.1, fmt::format(R"js("release": [{}, 5000])js", kCircleX)), grab(3.5, "press", -60),
+                     grab(3.6, "move", -45), grab(3.7, "move", -30),
+                     line(5.5, fmt::format(R"js("release": [{}, 1700])js", kCircleX))},
+                    "--level 12 --until-active winnerPanel --timeout 12"),
+            0)
+      << run.output();
+}
+
 TEST(ServiceLevel6, NextLeadsToTheDogChoiceAndTheServiceTrackStartsOver) {
   GameRun run("svc6-next");
   ASSERT_EQ(run.run({kStart, pull(3.0, kCircleY, kCircleY + 700, 1.5), line(5.6, R"js("tap": "nextBtn")js")},
