@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/modes.h"
+#include "engine/platform/files.h"
 #include "game/register_game.h"
 
 namespace dw {
@@ -84,6 +85,9 @@ void addStats(CLI::App& app, std::string& stats) {
   app.add_option("--stats", stats, "Write each frame's wall and CPU time, their split and draw calls to FILE (CSV)")
       ->type_name("FILE");
 }
+
+// A run that could not write one of its files (a screenshot, settings, a recording) ends non-zero.
+int withWriteFailures(int code) { return code == 0 && files().writeFailures() > 0 ? kExitWriteFailed : code; }
 
 }  // namespace
 
@@ -307,7 +311,7 @@ int runCommandLine(int argc, char** argv) {
       if (const auto size = parseScreen(autoWindowSize)) std::tie(autoWindow->width, autoWindow->height) = *size;
     }
     autoFrames.stats = absolute(autoStats);
-    return runAutoplayMode(options, autoWindow, absolute(autoRecord), autoFrames);
+    return withWriteFailures(runAutoplayMode(options, autoWindow, absolute(autoRecord), autoFrames));
   }
   if (prefs->parsed()) return printPrefs(absolute(prefsCommon.dataDir));
   if (check->parsed()) return checkAssets(absolute(checkCommon.assets));
@@ -325,7 +329,7 @@ int runCommandLine(int argc, char** argv) {
   if (const auto size = parseScreen(windowSize)) std::tie(window.width, window.height) = *size;
   window.fullscreen = windowFullscreen;
   windowFrames.stats = absolute(windowStats);
-  return runWindow(options, window, absolute(windowRecord), windowFrames);
+  return withWriteFailures(runWindow(options, window, absolute(windowRecord), windowFrames));
 }
 
 }  // namespace dw
