@@ -18,6 +18,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_dump.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/ui_layout.h"
 
 namespace dw {
 
@@ -265,6 +266,15 @@ void Inspector::draw(Painter2D& painter, Scene& scene, int width, int height) {
 }
 
 void Inspector::outlineColliders(Painter2D& painter, const GameObject& object) const {
+  if (const std::optional<UiRect> r = ui::screenRectOf(object)) {
+    // A UI element: its rectangle on the screen.
+    const float t = 2.0f;
+    painter.shape({{r->min.x, r->min.y}, {r->max.x, r->min.y + t}}, PaintShape::Rectangle, kOutline);
+    painter.shape({{r->min.x, r->max.y - t}, {r->max.x, r->max.y}}, PaintShape::Rectangle, kOutline);
+    painter.shape({{r->min.x, r->min.y}, {r->min.x + t, r->max.y}}, PaintShape::Rectangle, kOutline);
+    painter.shape({{r->max.x - t, r->min.y}, {r->max.x, r->max.y}}, PaintShape::Rectangle, kOutline);
+    return;
+  }
   Camera* camera = Camera::main();
   if (!camera) return;
   for (Collider* c : object.getComponents<Collider>()) {

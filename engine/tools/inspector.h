@@ -68,7 +68,7 @@ class Inspector {
   /// Takes the pointer (pixels): a press on the tree opens, closes or selects; on the fields it flips
   /// or nudges a value; elsewhere it picks from the view. A drag scrolls the panel it began on.
   void pointer(Runtime& runtime, Vec2 position, bool pressed, bool held, int width, int height);
-  /// Draws the panels and the selected object's collider outline.
+  /// Draws the panels and the outline of the selected object's colliders (a UI element: its rectangle).
   void draw(Painter2D& painter, Scene& scene, int width, int height);
 
  private:
