@@ -30,15 +30,15 @@ void registerServiceLevel3Types(TypeRegistry& registry) {
       .field("tapToClick", &LevelNineUI::tapToClick)
       .method("TapToStartClick", &LevelNineUI::StartClick);
   registry.add<MaleNineC>("MaleNineC")
-      .field("animator", &MaleNineC::animator)
-      .field("isGameLose", &MaleNineC::isGameLose)
-      .field("smokeParticle", &MaleNineC::smokeParticle)
+      .field<Ref<Animator>>("animator", &MaleNineC::animator)
+      .field<bool>("isGameLose", &MaleNineC::isGameLose)
+      .field<Ref<ParticleSystem>>("smokeParticle", &MaleNineC::smokeParticle)
       .method("KillFirstCarTweens", &MaleNineC::KillFirstCarTweens)
       .method("KillSecondCarTweens", &MaleNineC::KillSecondCarTweens);
   registry.add<DogNineC>("DogNineC")
-      .field("animator", &DogNineC::animator)
-      .field("isGameLose", &DogNineC::isGameLose)
-      .field("smokeParticle", &DogNineC::smokeParticle)
+      .field<Ref<Animator>>("animator", &DogNineC::animator)
+      .field<bool>("isGameLose", &DogNineC::isGameLose)
+      .field<Ref<ParticleSystem>>("smokeParticle", &DogNineC::smokeParticle)
       .method("KillFirstCarTweens", &DogNineC::KillFirstCarTweens)
       .method("KillSecondCarTweens", &DogNineC::KillSecondCarTweens);
   registry.add<Level9>("Level9")
