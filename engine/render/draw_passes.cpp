@@ -143,33 +143,40 @@ void SkyPass::draw(const CameraView& view, unsigned emptyVao, RenderStats& stats
 // ---- surfaces ----
 
 void SurfacePass::prepare(const CameraView& view, const SurfaceLighting& lit) {
-  const Light* light = lit.light;
-  for (int i = 0; i < kSurfacePrograms; ++i) {
-    ShaderProgram& p = programs[i];
-    p.use();
-    p.set("uViewProjection", view.viewProjection);
-    if (i == kUnlit) continue;
-    p.set("uLightDirection", lit.direction);
-    p.set("uLightColor", light ? rgb(light->color) * light->intensity : Vec3(0.9f));
-    p.set("uSkyAmbient", light ? rgb(light->skyAmbient) : Vec3(0.6f, 0.65f, 0.75f));
-    p.set("uGroundAmbient", light ? rgb(light->groundAmbient) : Vec3(0.35f, 0.33f, 0.3f));
-    p.set("uCameraPosition", view.position);
-    p.set("uFogColor", rgb(view.horizon));
-    p.set("uFog", Vec2(lit.settings->fogStart, lit.settings->fogEnd));
-    p.set("uDoubleSided", 0);
-    doubleSidedSet_[i] = false;
-    if (i != kLitShadowed && i != kLitShadowedFaceted) continue;
-    p.set("uLightViewProjection", lit.lightViewProjection);
-    p.set("uShadowStrength", lit.shadows ? light->shadowStrength : 0.0f);
-    p.set("uShadowMap", 1);
-    p.set("uMovingShadowMap", 2);
-    p.set("uMovingShadows", lit.movingShadows ? 1 : 0);
-  }
+  view_ = &view;
+  lighting_ = lit;
+  for (bool& p : prepared_) p = false;
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, lit.shadows ? lit.stillMap : 0);
   glActiveTexture(GL_TEXTURE2);
   glBindTexture(GL_TEXTURE_2D, lit.movingShadows ? lit.movingMap : 0);
   glActiveTexture(GL_TEXTURE0);
+}
+
+void SurfacePass::use(int i) {
+  ShaderProgram& p = programs[i];
+  p.use();
+  if (prepared_[i]) return;
+  prepared_[i] = true;
+  const SurfaceLighting& lit = lighting_;
+  const Light* light = lit.light;
+  p.set("uViewProjection", view_->viewProjection);
+  if (i == kUnlit) return;
+  p.set("uLightDirection", lit.direction);
+  p.set("uLightColor", light ? rgb(light->color) * light->intensity : Vec3(0.9f));
+  p.set("uSkyAmbient", light ? rgb(light->skyAmbient) : Vec3(0.6f, 0.65f, 0.75f));
+  p.set("uGroundAmbient", light ? rgb(light->groundAmbient) : Vec3(0.35f, 0.33f, 0.3f));
+  p.set("uCameraPosition", view_->position);
+  p.set("uFogColor", rgb(view_->horizon));
+  p.set("uFog", Vec2(lit.settings->fogStart, lit.settings->fogEnd));
+  p.set("uDoubleSided", 0);
+  doubleSidedSet_[i] = false;
+  if (i != kLitShadowed && i != kLitShadowedFaceted) return;
+  p.set("uLightViewProjection", lit.lightViewProjection);
+  p.set("uShadowStrength", lit.shadows ? light->shadowStrength : 0.0f);
+  p.set("uShadowMap", 1);
+  p.set("uMovingShadowMap", 2);
+  p.set("uMovingShadows", lit.movingShadows ? 1 : 0);
 }
 
 void SurfacePass::drawOpaque(const std::vector<Batch>& batches, unsigned instanceBuffer, RenderStats& stats) {
@@ -192,7 +199,7 @@ void SurfacePass::drawRun(const std::vector<Batch>& batches, unsigned instanceBu
   int program = -1, blendState = kOpaque, cullState = -1;
   for (const Batch& b : batches) {
     if (b.program != program) {
-      programs[b.program].use();
+      use(b.program);
       program = b.program;
     }
     if (b.blend != blendState) {
@@ -228,10 +235,7 @@ void SurfacePass::abandon() {
 void ParticlePass::draw(const std::vector<ParticleSystem*>& emitters, const CameraView& view, RenderStats& stats) {
   if (emitters.empty()) return;
   const Vec3 right = view.right, upv = view.up;
-  for (auto& p : programs) {
-    p.use();
-    p.set("uViewProjection", view.viewProjection);
-  }
+  bool prepared[4] = {};  // each look's program gets this camera's view when it first draws
   glEnable(GL_BLEND);
   glDepthMask(GL_FALSE);
   if (!vao_) {
@@ -276,7 +280,12 @@ void ParticlePass::draw(const std::vector<ParticleSystem*>& emitters, const Came
     driverCall(glBufferData, GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
                GL_STREAM_DRAW);
     setBlend(ps->additive ? kAdd : kAlpha);
-    programs[std::clamp(static_cast<int>(ps->look), 0, 3)].use();
+    const int look = std::clamp(static_cast<int>(ps->look), 0, 3);
+    programs[look].use();
+    if (!prepared[look]) {
+      programs[look].set("uViewProjection", view.viewProjection);
+      prepared[look] = true;
+    }
     driverCall(glDrawElements, GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
     ++stats.drawCalls;
     stats.particles += static_cast<int>(quads);

@@ -198,7 +198,9 @@ struct SurfaceLighting {
 class SurfacePass {
  public:
   ShaderProgram programs[kSurfacePrograms];
-  /// Sets every program's view, light, fog and shadow values and binds the shadow maps.
+  /// Takes the camera's view, light, fog and shadow values (each program gets them when it first
+  /// draws for this camera, so programs a scene never draws with are never compiled) and binds the
+  /// shadow maps.
   void prepare(const CameraView& view, const SurfaceLighting& lighting);
   /// Opaque batches, writing depth.
   void drawOpaque(const std::vector<Batch>& batches, unsigned instanceBuffer, RenderStats& stats);
@@ -208,6 +210,10 @@ class SurfacePass {
 
  private:
   void drawRun(const std::vector<Batch>& batches, unsigned instanceBuffer, RenderStats& stats);
+  void use(int program);
+  const CameraView* view_ = nullptr;
+  SurfaceLighting lighting_{};
+  bool prepared_[kSurfacePrograms] = {};
   bool doubleSidedSet_[kSurfacePrograms] = {};
 };
 
