@@ -24,6 +24,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/painter2d.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_system.h"
 #include "engine/render/render_target.h"
@@ -127,6 +128,8 @@ void BM_LevelFrame(benchmark::State& state) {
     for (GameObject* o : moving) o->transform().setLocalEulerAngles({0, float(frame % 360), 0});
   };
   RenderSystem rs;
+  // 100: the 3D view at the screen's full resolution; 0: at the scale the renderer picks for it.
+  if (state.range(2) > 0) rs.settings.viewScale = static_cast<float>(state.range(2)) / 100.0f;
   RenderTarget target;
   target.resize(kWidth, kHeight);
   // The first frame compiles the shaders; it is measured by BM_FirstFrame.
@@ -160,15 +163,19 @@ void BM_LevelFrame(benchmark::State& state) {
   // Every thread's CPU time (ours and the rasteriser's) per frame: what a loaded or smaller machine pays.
   state.counters["all_threads_cpu_ms"] = (processCpuMilliseconds() - processStart) / double(state.iterations());
   state.counters["draw_calls"] = rs.stats().drawCalls;
+  state.counters["triangles"] = rs.stats().triangles;
+  state.counters["ui_quads"] = rs.painter().lastQuadCount();
   state.counters["particles"] = rs.stats().particles;
   // DW_BENCH_SHOT=file.png keeps the last frame, to check what the benchmark draws.
   if (const char* shot = std::getenv("DW_BENCH_SHOT")) target.read().savePng(shot);
 }
 BENCHMARK(BM_LevelFrame)
-    ->ArgNames({"shadows", "moving"})
-    ->Args({1, 0})
-    ->Args({1, 10})
-    ->Args({0, 0})
+    ->ArgNames({"shadows", "moving", "view"})
+    ->Args({1, 0, 100})
+    ->Args({1, 10, 100})
+    ->Args({0, 0, 100})
+    ->Args({1, 0, 0})
+    ->Args({1, 10, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

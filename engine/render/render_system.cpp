@@ -2,13 +2,16 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "engine/core/screen.h"
 #include "engine/render/driver_time.h"
 #include "engine/render/gl.h"
 #include "engine/render/painter2d.h"
 #include "engine/render/render_passes.h"
+#include "engine/render/render_target.h"
 #include "engine/render/scene_renderers.h"
 #include "engine/render/shaders.h"
 #include "engine/render/ui_drawer.h"
@@ -31,6 +34,7 @@ struct RenderSystem::Gpu {
   void* context = nullptr;
   bool ready = false;  // programs defined and buffers made in `context`
   Painter2D painter;
+  RenderTarget view;  // the 3D view when it is drawn smaller than the screen
 
   void abandon() {
     ready = false;
@@ -40,6 +44,7 @@ struct RenderSystem::Gpu {
     particles.abandon();
     outlines.abandon();
     depth.abandon();
+    view.abandon();
     emptyVao = instanceVbo = 0;
   }
 };
@@ -50,7 +55,10 @@ RenderSystem::RenderSystem() : gpu_(std::make_unique<Gpu>()) {
 RenderSystem::~RenderSystem() {
   // The GL names are freed while their context is still current (a later renderer would leak them).
   Gpu& g = *gpu_;
-  if (!g.context || g.context != SDL_GL_GetCurrentContext()) return;
+  if (!g.context || g.context != SDL_GL_GetCurrentContext()) {
+    g.view.abandon();  // its names belong to a context that is gone
+    return;
+  }
   g.shadows.release();
   g.outlines.release();
   g.particles.release();
@@ -137,13 +145,40 @@ void RenderSystem::render(Scene& scene, int width, int height, unsigned framebuf
   const bool shadows = frame.shadows();
   render::chooseSurfacePrograms(g.items, shadows);
   g.casters.update(g.items, shadows);
-  beginFrame(framebuffer, width, height, frame.cameras.empty());
-  for (Camera* cam : frame.cameras) renderCamera(frame, render::cameraView(*cam, width, height, framebuffer));
+  const float scale = frame.cameras.empty() ? 1.0f : settings.viewScaleFor(width, height);
+  const int viewWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+  const int viewHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+  const unsigned target = viewWidth == width && viewHeight == height ? framebuffer : viewTarget(viewWidth, viewHeight);
+  beginFrame(target, viewWidth, viewHeight, frame.cameras.empty());
+  for (Camera* cam : frame.cameras) renderCamera(frame, render::cameraView(*cam, viewWidth, viewHeight, target));
+  if (target != framebuffer) presentView(framebuffer, viewWidth, viewHeight, width, height);
   drawOverlays(scene, width, height);
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);
   stats_.cpuMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   stats_.driverMilliseconds = driverMilliseconds();
+}
+
+float RenderSettings::viewScaleFor(int width, int height) const {
+  if (viewScale > 0) return std::min(viewScale, 1.0f);
+  const double pixels = static_cast<double>(width) * height;
+  if (viewPixelBudget <= 0 || pixels <= viewPixelBudget) return 1.0f;
+  return std::max(0.5f, static_cast<float>(std::sqrt(viewPixelBudget / pixels)));
+}
+
+unsigned RenderSystem::viewTarget(int viewWidth, int viewHeight) {
+  RenderTarget& view = gpu_->view;
+  if (view.width() != viewWidth || view.height() != viewHeight) view.resize(viewWidth, viewHeight);
+  return view.framebuffer();
+}
+
+void RenderSystem::presentView(unsigned framebuffer, int viewWidth, int viewHeight, int width, int height) {
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, gpu_->view.framebuffer());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+  glDisable(GL_SCISSOR_TEST);
+  driverCall(glBlitFramebuffer, 0, 0, viewWidth, viewHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glViewport(0, 0, width, height);
 }
 
 void RenderSystem::beginFrame(unsigned framebuffer, int width, int height, bool noCamera) {

@@ -35,6 +35,14 @@ struct RenderSettings {
   float shadowDistance = 30.0f;
   /// Strength of the rim light on lit surfaces (a material's "rim" property overrides it).
   float rim = 0.25f;
+  /// The 3D view's share of the screen's width and height, scaled up to fill it (the UI is always
+  /// drawn at full resolution); 0 picks one for the screen from `viewPixelBudget`.
+  float viewScale = 0.0f;
+  /// Pixels the 3D view may have at full resolution; a larger screen draws it at a scale that fits
+  /// (never below half), since on a weak GPU the cost of a frame grows with its pixels.
+  int viewPixelBudget = 540 * 960;
+  /// The scale of the 3D view on a `width` x `height` screen (1 for full resolution).
+  float viewScaleFor(int width, int height) const;
 };
 
 /// What the last frame cost.
@@ -94,6 +102,10 @@ class RenderSystem : public Subsystem {
   void renderCamera(const render::FrameScene& frame, const render::CameraView& view);
   /// The overlays (UI) over every camera's picture.
   void drawOverlays(Scene& scene, int width, int height);
+  /// The framebuffer of the 3D view drawn smaller than the screen, at this size.
+  unsigned viewTarget(int viewWidth, int viewHeight);
+  /// Scales the view target up into `framebuffer`.
+  void presentView(unsigned framebuffer, int viewWidth, int viewHeight, int width, int height);
   std::unique_ptr<Gpu> gpu_;
   std::vector<Screenshot> screenshots_;
   std::vector<Overlay> overlays_;

@@ -22,6 +22,8 @@ class RenderTarget {
   int width() const { return width_; }
   int height() const { return height_; }
   unsigned framebuffer() const { return fbo_; }
+  /// Forgets the buffers without deleting them (their context is gone).
+  void abandon() { fbo_ = color_ = depth_ = 0; width_ = height_ = 0; }
 
  private:
   void release();

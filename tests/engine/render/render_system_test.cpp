@@ -4,6 +4,7 @@
 
 #include "engine/render/light.h"
 #include "engine/render/outline.h"
+#include "engine/render/painter2d.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/screenshot.h"
 #include "engine/render/skinned_mesh_renderer.h"
@@ -297,6 +298,46 @@ TEST_F(RenderFixture, WorldToScreenAgreesWithTheDrawnPicture) {
     EXPECT_NEAR(glm::length(back - (p - Vec3(0, 0, 0.15f))), 0.0f, 1e-3f);
     runtime.scene().destroyImmediate(marker);
     runtime.scene().flushDestroyed(0);
+  }
+}
+
+// The 3D view drawn at half the screen's resolution still fills the screen where the camera's
+// conversions say, while the UI over it keeps every pixel.
+TEST_F(RenderFixture, ViewDrawnSmallerFillsTheScreenUnderFullResolutionUi) {
+  renderer.settings.viewScale = 0.5f;
+  const Vec3 p{1.2f, 2.0f, 1};
+  solid("Marker", p, kRed)->transform().setLocalScale(Vec3(0.3f));
+  renderer.addOverlay([](Painter2D& painter, Scene&, int, int height) {
+    painter.shape({{45, 0}, {46, static_cast<float>(height)}}, PaintShape::Rectangle, {1, 1, 1, 1});
+  });
+  const Bitmap frame = draw();
+  const Vec3 s = camera->worldToScreen(p - Vec3(0, 0, 0.15f));
+  EXPECT_TRUE(near(pixelAt(frame, int(s.x), int(s.y)), kRed));
+  EXPECT_TRUE(near(pixelAt(frame, kWidth - 1, 0), kBlack));
+  EXPECT_TRUE(near(pixelAt(frame, 45, 20), {1, 1, 1, 1}, 0.01f));
+  EXPECT_TRUE(near(pixelAt(frame, 44, 20), kBlack, 0.01f));
+  EXPECT_TRUE(near(pixelAt(frame, 46, 20), kBlack, 0.01f));
+}
+
+TEST(ViewScale, FullResolutionUpToTheBudgetThenSmallerButNeverBelowHalf) {
+  struct Case {
+    int width, height;
+    float setScale;
+    float expected;
+  };
+  const Case cases[] = {
+      {450, 800, 0, 1.0f},       // a small window: every pixel
+      {540, 960, 0, 1.0f},       // just the budget
+      {1080, 1920, 0, 0.5f},     // four times the budget
+      {3000, 5000, 0, 0.5f},     // never below half
+      {750, 1334, 0, 0.7198f},   // the reference screen: about half the pixels
+      {1080, 1920, 0.8f, 0.8f},  // a scale that was set wins
+      {450, 800, 2.0f, 1.0f},    // but never above full
+  };
+  for (const Case& c : cases) {
+    RenderSettings settings;
+    settings.viewScale = c.setScale;
+    EXPECT_NEAR(settings.viewScaleFor(c.width, c.height), c.expected, 1e-3f) << c.width << "x" << c.height;
   }
 }
 
