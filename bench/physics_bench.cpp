@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <new>
@@ -129,6 +130,23 @@ void BM_LevelFixedStep(benchmark::State& state) {
   for (auto _ : state) level.fixedStep();
 }
 BENCHMARK(BM_LevelFixedStep);
+
+// The world's own part of a fixed step (sync in, simulate, write back, deliver events), timed apart
+// from the game's moves before it (the tweens driving the cars, the controller's move): the part a
+// physics engine's step figure covers when the game's scripts move things before the step.
+void BM_LevelWorldStep(benchmark::State& state) {
+  Level level;
+  for (int i = 0; i < 200; ++i) level.fixedStep();
+  for (auto _ : state) {
+    level.moveMan();
+    level.tweens->advance(kStep);
+    const auto start = std::chrono::steady_clock::now();
+    level.world->run(level.rt);
+    level.world->dispatch(level.rt);
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+}
+BENCHMARK(BM_LevelWorldStep)->UseManualTime();
 
 // A whole runtime frame holding one fixed step.
 void BM_LevelWholeFrame(benchmark::State& state) {

@@ -61,13 +61,11 @@ struct ColliderState {
   Quat lastRot = math::identity();
   btTransform childPose;
   // What the shape's world pose and scale were computed from, so that unmoved colliders skip the
-  // matrix work: the local placement of the object and of each ancestor, and the collider's centre.
+  // matrix work: the parent and placement revision of the object and of each ancestor, and the
+  // collider's centre.
   struct LocalPlacement {
     const GameObject* parent = nullptr;
-    Vec3 position{0};
-    Quat rotation = math::identity();
-    Vec3 scale{1};
-    Vec3 offset{0};
+    std::uint64_t revision = 0;
   };
   static constexpr int kCachedDepth = 4;
   std::array<LocalPlacement, kCachedDepth> placement{};
@@ -212,10 +210,7 @@ bool placementUnchanged(const ColliderState& cs) {
   for (int i = 0; i < cs.placementDepth; ++i) {
     if (!o) return false;
     const ColliderState::LocalPlacement& p = cs.placement[std::size_t(i)];
-    const Transform& t = o->transform();
-    if (o->parent() != p.parent || t.localPosition() != p.position || t.localRotation() != p.rotation ||
-        t.localScale() != p.scale || t.layoutOffset() != p.offset)
-      return false;
+    if (o->parent() != p.parent || o->transform().revision() != p.revision) return false;
     o = o->parent();
   }
   return o == nullptr;
@@ -233,9 +228,7 @@ void refreshPlacement(ColliderState& cs) {
       depth = -1;
       break;
     }
-    const Transform& t = o->transform();
-    cs.placement[std::size_t(depth++)] = {o->parent(), t.localPosition(), t.localRotation(), t.localScale(),
-                                          t.layoutOffset()};
+    cs.placement[std::size_t(depth++)] = {o->parent(), o->transform().revision()};
   }
   cs.placementDepth = depth;
 }

@@ -10,7 +10,9 @@ Transform* Transform::parent() const {
 }
 
 void Transform::setLocalRotation(Quat q) {
-  localRotation_ = glm::normalize(q);
+  const Quat normalized = glm::normalize(q);
+  if (normalized != localRotation_) ++revision_;
+  localRotation_ = normalized;
   eulerHint_.reset();
 }
 
@@ -20,7 +22,9 @@ Vec3 Transform::localEulerAngles() const {
 }
 
 void Transform::setLocalEulerAngles(Vec3 d) {
-  localRotation_ = math::fromEuler(d);
+  const Quat q = math::fromEuler(d);
+  if (q != localRotation_) ++revision_;
+  localRotation_ = q;
   eulerHint_ = Vec3(math::wrap360(d.x), math::wrap360(d.y), math::wrap360(d.z));
 }
 
@@ -40,7 +44,7 @@ Vec3 Transform::position() const {
 
 void Transform::setPosition(Vec3 world) {
   Transform* p = parent();
-  localPosition_ = (p ? p->inverseTransformPoint(world) : world) - layoutOffset_;
+  setLocalPosition((p ? p->inverseTransformPoint(world) : world) - layoutOffset_);
 }
 
 Quat Transform::rotation() const {

@@ -1,5 +1,6 @@
 #pragma once
 // Placement of a scene object: local position, rotation and scale relative to its parent.
+#include <cstdint>
 #include <optional>
 
 #include "engine/core/math.h"
@@ -23,11 +24,17 @@ class Transform {
   Transform* parent() const;
 
   Vec3 localPosition() const { return localPosition_; }
-  void setLocalPosition(Vec3 p) { localPosition_ = p; }
+  void setLocalPosition(Vec3 p) {
+    if (p != localPosition_) ++revision_;
+    localPosition_ = p;
+  }
   Quat localRotation() const { return localRotation_; }
   void setLocalRotation(Quat q);
   Vec3 localScale() const { return localScale_; }
-  void setLocalScale(Vec3 s) { localScale_ = s; }
+  void setLocalScale(Vec3 s) {
+    if (s != localScale_) ++revision_;
+    localScale_ = s;
+  }
   /// Local Euler angles in [0, 360); exactly the angles last written, until the rotation changes otherwise.
   Vec3 localEulerAngles() const;
   void setLocalEulerAngles(Vec3 degrees);
@@ -72,7 +79,13 @@ class Transform {
   /// Extra translation in the parent's space, set by a layout (UI anchors): the object sits at
   /// localPosition + layoutOffset. Zero for ordinary objects, so localPosition keeps its meaning.
   Vec3 layoutOffset() const { return layoutOffset_; }
-  void setLayoutOffset(Vec3 offset) { layoutOffset_ = offset; }
+  void setLayoutOffset(Vec3 offset) {
+    if (offset != layoutOffset_) ++revision_;
+    layoutOffset_ = offset;
+  }
+  /// Changes whenever the local position, rotation, scale or layout offset takes another value, so
+  /// a cache of what was worked out from them can tell that it still holds.
+  std::uint64_t revision() const { return revision_; }
 
  private:
   GameObject* owner_;
@@ -82,6 +95,7 @@ class Transform {
   Vec3 layoutOffset_{0};
   // The Euler angles last written; reads give them back exactly.
   std::optional<Vec3> eulerHint_;
+  std::uint64_t revision_ = 0;
 };
 
 }  // namespace dw
