@@ -232,7 +232,6 @@ std::size_t Scene::flushDestroyed(double now) {
 }
 
 void Scene::clear() {
-  clearing_ = true;
   auto roots = roots_;
   for (auto& r : roots) {
     destroyObjectTree(*r);
@@ -243,7 +242,6 @@ void Scene::clear() {
   ++componentsVersion_;
   graveyard_.clear();
   roots_.clear();
-  clearing_ = false;
 }
 
 void Scene::registerComponent(Component* c) {

@@ -115,7 +115,6 @@ class Scene {
   std::vector<std::shared_ptr<Object>> graveyard_;
   double now_ = 0.0;
   std::uint64_t joined_ = 0;  // components that joined so far (their scene order)
-  bool clearing_ = false;
 };
 
 template <typename T>
