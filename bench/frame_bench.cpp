@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "engine/core/reflect.h"
+#include "engine/scene/reflect.h"
 #include "engine/scene/runtime.h"
 #include "engine/tween/tweens.h"
 

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/reflect.h"
+#include "engine/scene/reflect.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/template_instantiate.h"
 #include "engine/scene/template_library.h"

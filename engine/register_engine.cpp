@@ -1,7 +1,7 @@
 #include "engine/register_engine.h"
 
 #include "engine/anim/register_anim.h"
-#include "engine/core/reflect.h"
+#include "engine/scene/reflect.h"
 #include "engine/physics/register_physics.h"
 #include "engine/physics2d/register_physics2d.h"
 #include "engine/render/register_render.h"

@@ -1,6 +1,6 @@
 #include "game/register_game.h"
 
-#include "engine/core/reflect.h"
+#include "engine/scene/reflect.h"
 #include "game/core/register_core.h"
 #include "game/input/register_input.h"
 #include "game/levels/register_levels.h"

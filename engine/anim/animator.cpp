@@ -8,7 +8,7 @@
 #include "engine/anim/animation_loader.h"
 #include "engine/anim/blend_shapes.h"
 #include "engine/core/log.h"
-#include "engine/core/reflect.h"
+#include "engine/scene/reflect.h"
 #include "engine/scene/game_object.h"
 
 namespace dw {

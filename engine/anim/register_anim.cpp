@@ -2,7 +2,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/anim/blend_shapes.h"
-#include "engine/core/reflect.h"
+#include "engine/scene/reflect.h"
 
 namespace dw {
 

@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/reflect.h"
+#include "engine/scene/reflect.h"
 #include "engine/scene/game_object.h"
 
 namespace dw::control_json {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/app/control_json.h"
-#include "engine/core/reflect.h"
+#include "engine/scene/reflect.h"
 #include "engine/core/screen.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"

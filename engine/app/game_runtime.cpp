@@ -9,7 +9,7 @@
 #include "engine/anim/animation_loader.h"
 #include "engine/anim/animation_system.h"
 #include "engine/core/log.h"
-#include "engine/core/reflect.h"
+#include "engine/scene/reflect.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider_pointer.h"
 #include "engine/physics/physics_world.h"

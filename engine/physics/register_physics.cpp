@@ -1,6 +1,6 @@
 #include "engine/physics/register_physics.h"
 
-#include "engine/core/reflect.h"
+#include "engine/scene/reflect.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/character_controller.h"

@@ -1,6 +1,6 @@
 #include "engine/render/register_render.h"
 
-#include "engine/core/reflect.h"
+#include "engine/scene/reflect.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_filter.h"

@@ -1,6 +1,6 @@
 #include "engine/scene/component.h"
 
-#include "engine/core/reflect.h"
+#include "engine/scene/reflect.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/runtime.h"
 #include "engine/scene/scene.h"

@@ -45,7 +45,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
-#include "engine/core/reflect.h"
+#include "engine/scene/reflect.h"
 
 namespace dw {
 

@@ -2,7 +2,7 @@
 
 #include <unordered_map>
 
-#include "engine/core/reflect.h"
+#include "engine/scene/reflect.h"
 #include "engine/scene/scene.h"
 
 namespace dw {

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/json_read.h"
-#include "engine/core/reflect.h"
+#include "engine/scene/reflect.h"
 #include "engine/platform/files.h"
 #include "engine/scene/template_parser.h"
 

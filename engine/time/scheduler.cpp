@@ -1,7 +1,7 @@
 #include "engine/time/scheduler.h"
 
 #include "engine/core/log.h"
-#include "engine/core/reflect.h"
+#include "engine/scene/reflect.h"
 
 namespace dw {
 

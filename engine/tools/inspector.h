@@ -12,7 +12,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
-#include "engine/core/reflect.h"
+#include "engine/scene/reflect.h"
 #include "engine/render/painter2d.h"
 
 namespace dw {

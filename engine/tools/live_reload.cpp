@@ -7,7 +7,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/audio/sound_bank.h"
 #include "engine/core/log.h"
-#include "engine/core/reflect.h"
+#include "engine/scene/reflect.h"
 #include "engine/platform/files.h"
 #include "engine/render/painter2d.h"
 #include "engine/tools/asset_watcher.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Button: clicks when the pointer is released over the button it was pressed on.
 #include "engine/core/action.h"
-#include "engine/core/reflect.h"
+#include "engine/scene/reflect.h"
 #include "engine/scene/component.h"
 
 namespace dw {

@@ -1,7 +1,7 @@
 #pragma once
 // PointerEvents: receives pointer down / up and begin-drag / drag / end-drag for its element.
 #include "engine/core/action.h"
-#include "engine/core/reflect.h"
+#include "engine/scene/reflect.h"
 #include "engine/scene/component.h"
 
 namespace dw {

@@ -1,6 +1,6 @@
 #pragma once
 // EffectManager: spawns the two one-shot effects (the victory blast and the death puff).
-#include "engine/core/reflect.h"
+#include "engine/scene/reflect.h"
 #include "game/core/base_manager.h"
 
 namespace dw {

@@ -1,6 +1,6 @@
 #include "game/core/register_core.h"
 
-#include "engine/core/reflect.h"
+#include "engine/scene/reflect.h"
 #include "game/core/effect_manager.h"
 #include "game/core/game_andly.h"
 #include "game/core/level_manager.h"

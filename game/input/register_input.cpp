@@ -1,6 +1,6 @@
 #include "game/input/register_input.h"
 
-#include "engine/core/reflect.h"
+#include "engine/scene/reflect.h"
 #include "game/input/circle_drag.h"
 #include "game/input/circle_drag6.h"
 #include "game/input/joy_stick_panel.h"

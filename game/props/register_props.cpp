@@ -1,6 +1,6 @@
 #include "game/props/register_props.h"
 
-#include "engine/core/reflect.h"
+#include "engine/scene/reflect.h"
 #include "game/input/slide_type.h"
 #include "game/props/auto_rotate.h"
 #include "game/props/auto_scale.h"

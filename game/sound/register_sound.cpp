@@ -1,6 +1,6 @@
 #include "game/sound/register_sound.h"
 
-#include "engine/core/reflect.h"
+#include "engine/scene/reflect.h"
 #include "engine/ui/text.h"
 #include "game/sound/mute_button.h"
 #include "game/sound/sound_cue.h"

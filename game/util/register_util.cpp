@@ -1,6 +1,6 @@
 #include "game/util/register_util.h"
 
-#include "engine/core/reflect.h"
+#include "engine/scene/reflect.h"
 #include "game/util/bramble_tool_kit.h"
 #include "game/util/draw_sector_solid.h"
 #include "game/util/screen_shot.h"

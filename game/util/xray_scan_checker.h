@@ -5,7 +5,7 @@
 
 #include "engine/core/action.h"
 #include "engine/core/ref.h"
-#include "engine/core/reflect.h"
+#include "engine/scene/reflect.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/component.h"
 #include "engine/ui/image.h"

@@ -13,7 +13,7 @@
 
 #include "engine/analytics/analytics.h"
 #include "engine/app/frame_stats.h"
-#include "engine/core/reflect.h"
+#include "engine/scene/reflect.h"
 #include "engine/platform/device.h"
 #include "engine/platform/files.h"
 #include "engine/scene/game_object.h"

@@ -9,7 +9,7 @@
 #include "engine/anim/animation_loader.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/register_anim.h"
-#include "engine/core/reflect.h"
+#include "engine/scene/reflect.h"
 #include "engine/scene/runtime.h"
 
 namespace dw::animtest {

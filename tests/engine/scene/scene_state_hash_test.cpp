@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "engine/core/reflect.h"
+#include "engine/scene/reflect.h"
 #include "engine/scene/runtime.h"
 #include "engine/scene/scene_dump.h"
 

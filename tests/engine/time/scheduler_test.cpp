@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/reflect.h"
+#include "engine/scene/reflect.h"
 #include "engine/scene/runtime.h"
 
 namespace dw {

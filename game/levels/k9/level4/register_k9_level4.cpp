@@ -1,4 +1,4 @@
-#include "engine/core/reflect.h"
+#include "engine/scene/reflect.h"
 #include "game/levels/k9/level4/level4.h"
 #include "game/levels/k9/level4/level_four_ui.h"
 #include "game/levels/register_levels.h"

@@ -1,4 +1,4 @@
-#include "engine/core/reflect.h"
+#include "engine/scene/reflect.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "game/input/joy_stick_panel.h"

@@ -1,4 +1,4 @@
-#include "engine/core/reflect.h"
+#include "engine/scene/reflect.h"
 #include "engine/anim/animator.h"
 #include "game/input/circle_drag6.h"
 #include "game/levels/k9/level6/level6.h"

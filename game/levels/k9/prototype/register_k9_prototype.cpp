@@ -1,5 +1,5 @@
 #include "engine/anim/animator.h"
-#include "engine/core/reflect.h"
+#include "engine/scene/reflect.h"
 #include "game/levels/k9/prototype/click_controller.h"
 #include "game/levels/k9/prototype/dog_controller.h"
 #include "game/levels/k9/prototype/dog_follow.h"

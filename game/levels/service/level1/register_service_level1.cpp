@@ -1,4 +1,4 @@
-#include "engine/core/reflect.h"
+#include "engine/scene/reflect.h"
 #include "engine/anim/animator.h"
 #include "engine/physics/character_controller.h"
 #include "engine/render/particle_system.h"

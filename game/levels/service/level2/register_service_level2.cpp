@@ -1,4 +1,4 @@
-#include "engine/core/reflect.h"
+#include "engine/scene/reflect.h"
 #include "engine/anim/animator.h"
 #include "engine/render/particle_system.h"
 #include "game/levels/register_levels.h"

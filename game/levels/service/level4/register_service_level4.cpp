@@ -1,5 +1,5 @@
 #include "engine/anim/animator.h"
-#include "engine/core/reflect.h"
+#include "engine/scene/reflect.h"
 #include "game/input/slide_type.h"
 #include "game/levels/register_levels.h"
 #include "game/levels/service/level4/dog_ten_c.h"

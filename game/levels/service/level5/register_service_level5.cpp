@@ -1,5 +1,5 @@
 #include "engine/anim/animator.h"
-#include "engine/core/reflect.h"
+#include "engine/scene/reflect.h"
 #include "game/levels/register_levels.h"
 #include "game/levels/service/level5/dog_eleven_c.h"
 #include "game/levels/service/level5/level11.h"

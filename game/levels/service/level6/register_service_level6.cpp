@@ -1,4 +1,4 @@
-#include "engine/core/reflect.h"
+#include "engine/scene/reflect.h"
 #include "game/input/circle_drag.h"
 #include "game/levels/register_levels.h"
 #include "game/levels/service/level6/level12.h"
