@@ -88,37 +88,35 @@ const char* FrameStatsFile::header() {
   return "frame,wall_ms,cpu_ms,update_ms,physics_ms,render_own_ms,driver_ms,swap_ms,wait_ms,draw_calls,triangles";
 }
 
-bool FrameStatsFile::open(const std::filesystem::path& path, std::string& error, bool eachLine) {
+bool FrameStatsFile::open(const std::filesystem::path& path, std::string& error, bool) {
   std::string ignored;
   close(ignored);
-  file_ = std::fopen(path.string().c_str(), "w");
-  if (!file_) {
-    error = fmt::format("cannot write the statistics file {}: {}", path.string(), std::strerror(errno));
+  failed_ = false;
+  if (!file_.open(path) || !file_.write(std::string(header()) + "\n") || !file_.publish()) {
+    error = file_.error();
     return false;
   }
-  path_ = path;
-  if (eachLine) std::setvbuf(file_, nullptr, _IOLBF, 0);
-  std::fprintf(file_, "%s\n", header());
   return true;
 }
 
 void FrameStatsFile::write(const FrameStats& s) {
-  if (!file_) return;
-  std::fprintf(file_, "%llu,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,%d,%d\n", static_cast<unsigned long long>(s.frame),
-               s.wallMs, s.cpuMs, s.updateMs, s.physicsMs, s.renderOwnMs, s.driverMs, s.swapMs, s.waitMs, s.drawCalls,
-               s.triangles);
+  if (!file_.isOpen()) return;
+  const std::string line = fmt::format("{},{:.3f},{:.3f},{:.3f},{:.3f},{:.3f},{:.3f},{:.3f},{:.3f},{},{}\n", s.frame, s.wallMs,
+                                       s.cpuMs, s.updateMs, s.physicsMs, s.renderOwnMs, s.driverMs, s.swapMs, s.waitMs,
+                                       s.drawCalls, s.triangles);
+  if (!file_.write(line)) failed_ = true;  // the file is removed; close() reports it
 }
 
 bool FrameStatsFile::close(std::string& error) {
-  if (!file_) return true;
-  const bool failed = std::ferror(file_) != 0;
-  const bool closed = std::fclose(file_) == 0;
-  file_ = nullptr;
-  if (failed || !closed) {
-    error = fmt::format("could not finish the statistics file {}", path_.string());
+  if (!file_.isOpen()) {
+    if (!failed_) return true;
+    failed_ = false;
+    error = file_.error();
     return false;
   }
-  return true;
+  if (file_.commit()) return true;
+  error = file_.error();
+  return false;
 }
 
 }  // namespace dw

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/platform/output_file.h"
+
 namespace dw {
 
 class Runtime;
@@ -89,10 +91,11 @@ class FrameStatsFile {
   FrameStatsFile(const FrameStatsFile&) = delete;
   FrameStatsFile& operator=(const FrameStatsFile&) = delete;
 
-  /// Creates (or truncates) the file and writes the header; false with `error` set when it cannot.
-  /// `eachLine`: every line reaches the file at once (a window may be ended by a signal).
+  /// Creates the file (through an OutputFile, in place from its header on) and writes the header;
+  /// false with `error` set when it cannot. Every line reaches the file as it is written, so a run
+  /// ended by a signal keeps them; `eachLine` is kept for callers and changes nothing.
   bool open(const std::filesystem::path& path, std::string& error, bool eachLine = false);
-  bool isOpen() const { return file_ != nullptr; }
+  bool isOpen() const { return file_.isOpen(); }
   void write(const FrameStats& s);
   /// Flushes and closes; false when a write failed (`error` says so).
   bool close(std::string& error);
@@ -101,8 +104,8 @@ class FrameStatsFile {
   static const char* header();
 
  private:
-  std::FILE* file_ = nullptr;
-  std::filesystem::path path_;
+  OutputFile file_;
+  bool failed_ = false;
 };
 
 }  // namespace dw

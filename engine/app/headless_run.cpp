@@ -194,7 +194,7 @@ HeadlessResult runHeadless(const HeadlessOptions& options) {
     if (!saved) result = {kExitWriteFailed, fmt::format("cannot save the picture {}", options.screenshot->string()), 0};
   }
   result.frames = rt.time().frameCount;
-  if (std::string error; !statsFile.close(error)) return {2, fmt::format("{}\n{}", result.message, error), result.frames};
+  if (std::string error; !statsFile.close(error)) result = {kExitWriteFailed, fmt::format("{}\n{}", result.message, error), result.frames};
 
   if (!recorder.close()) {
     result = {kExitWriteFailed, fmt::format("{}\nthe recording {} could not be written", result.message, options.record->string()),
