@@ -5,6 +5,7 @@
 #include "engine/scene/game_object.h"
 #include "game/core/level_manager.h"
 #include "game/core/progress.h"
+#include "game/core/result_lines.h"
 
 namespace dw {
 
@@ -54,6 +55,25 @@ void SetPanel::SetClick() {
   progress().setInt(keys::LevelNum, 12);
   LevelManager::Instance()->CurrentLevelNum = 12;
   LevelManager::Instance()->NextLevel();
+}
+
+void ResultMessage::show(Text* message, const std::string& line) {
+  if (!message) return;
+  if (!taken_) {
+    own_ = message->text;
+    taken_ = true;
+  }
+  message->text = line.empty() ? own_ : line;
+}
+
+void VictoryPanel::onEnable() {
+  const ResultLines* lines = ResultLines::current();
+  words_.show(message.get(), lines ? lines->winLine : std::string());
+}
+
+void LosePanel::onEnable() {
+  const ResultLines* lines = ResultLines::current();
+  words_.show(message.get(), lines ? lines->loseText() : std::string());
 }
 
 void VictoryPanel::start() {

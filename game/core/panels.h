@@ -4,6 +4,7 @@
 #include "engine/core/ref.h"
 #include "engine/scene/component.h"
 #include "engine/ui/button.h"
+#include "engine/ui/text.h"
 
 namespace dw {
 
@@ -35,20 +36,41 @@ class SetPanel : public Component {
   void SetClick();
 };
 
-/// The winner panel: the next button.
+/// Shows the loaded level's line (ResultLines) in a panel's message while the panel is shown, and
+/// the panel's own words when the level has none.
+class ResultMessage {
+ public:
+  void show(Text* message, const std::string& line);
+
+ private:
+  bool taken_ = false;
+  std::string own_;
+};
+
+/// The winner panel: the next button; its message says what the win means (a finished track).
 class VictoryPanel : public Component {
  public:
   Ref<Button> nextBtn;
+  Ref<Text> message;
   void start() override;
+  void onEnable() override;
   void NextClick();
+
+ private:
+  ResultMessage words_;
 };
 
-/// The lose panel: the restart button.
+/// The lose panel: the restart button; its message says why the level was lost.
 class LosePanel : public Component {
  public:
   Ref<Button> restartBtn;
+  Ref<Text> message;
   void start() override;
+  void onEnable() override;
   void RestartClick();
+
+ private:
+  ResultMessage words_;
 };
 
 }  // namespace dw

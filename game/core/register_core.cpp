@@ -5,6 +5,7 @@
 #include "game/core/game_andly.h"
 #include "game/core/level_manager.h"
 #include "game/core/panels.h"
+#include "game/core/result_lines.h"
 #include "game/core/pre_level.h"
 #include "game/core/ui_manager.h"
 
@@ -32,8 +33,16 @@ void registerCoreTypes(TypeRegistry& registry) {
       .field("serviceBtn", &OriginalPanel::serviceBtn)
       .field("trainMeBtn", &OriginalPanel::trainMeBtn);
   registry.add<SetPanel>("SetPanel").field("setBtn", &SetPanel::setBtn);
-  registry.add<VictoryPanel>("VictoryPanel").field("nextBtn", &VictoryPanel::nextBtn);
-  registry.add<LosePanel>("LosePanel").field("restartBtn", &LosePanel::restartBtn);
+  registry.add<VictoryPanel>("VictoryPanel")
+      .field("nextBtn", &VictoryPanel::nextBtn)
+      .field("message", &VictoryPanel::message);
+  registry.add<LosePanel>("LosePanel")
+      .field("restartBtn", &LosePanel::restartBtn)
+      .field("message", &LosePanel::message);
+  registry.add<ResultLines>("ResultLines")
+      .field("loseLine", &ResultLines::loseLine)
+      .field("loseAfterButton", &ResultLines::loseAfterButton)
+      .field("winLine", &ResultLines::winLine);
   registry.add<PreLevel>("PreLevel").field("sc1", &PreLevel::sc1).field("sc2", &PreLevel::sc2).field("sc3", &PreLevel::sc3);
 }
 
