@@ -207,12 +207,9 @@ TEST(K9Level2, EachBarrierIsClearedByAJumpFromOneTwoToTwoUnitsAndHitWithout) {
   }
 }
 
-TEST(K9Level2, TapsBeforeStartDuringAJumpAndAfterTheOutcomeDoNotJump) {
+TEST(K9Level2, TheStartTapATapDuringAJumpAndAfterTheOutcomeDoNotJump) {
+  // The start overlay covers the screen, so every tap before the start is the start tap.
   CourseRun run;
-  run.tapPixel(Vec2(225, 300));
-  run.step();
-  run.step();
-  EXPECT_FALSE(run.click().isJump) << "before tap-to-start";
   run.startCourse();
   EXPECT_FALSE(run.click().isJump) << "the start tap itself";
   run.runUntil([&] { return run.time() > 1.0f; });

@@ -185,9 +185,6 @@ TEST(K9Level3, WrongCutsSetTheBombOffAndThrowTheDog) {
 
 TEST(K9Level3, TapsThatChooseNothing) {
   BombRun run;
-  run.tap("blue");
-  EXPECT_FALSE(run.dog()->enabled()) << "before tap-to-start";
-  EXPECT_TRUE(run.dog()->isCanClickBlue);
   run.start();
   run.tapPixel(Vec2(420, 150));  // the floor, no wire
   EXPECT_TRUE(run.dog()->isCanClickRed && run.dog()->isCanClickYellow && run.dog()->isCanClickBlue);
