@@ -188,7 +188,8 @@ void Painter2D::glyphs(const PixelRect& rect, const std::vector<std::vector<char
   }
 }
 
-float Painter2D::fitSize(std::string_view utf8, const TextStyle& style, Vec2 size) {
+float Painter2D::fitSize(std::string_view utf8, const TextStyle& style, Vec2 box) {
+  const Vec2 size = box;
   if (!font_) font_ = Font::standard();
   const float smallest = std::min(style.minPixelSize, style.pixelSize);
   if (!font_ || smallest <= 0.0f) return style.pixelSize;
@@ -198,6 +199,21 @@ float Painter2D::fitSize(std::string_view utf8, const TextStyle& style, Vec2 siz
   for (char32_t c : cps) {
     if (c == ' ' || c == '\n') words.emplace_back();
     else words.back().push_back(c);
+  }
+  const auto fitsAt = [&](float size, std::size_t* lineCount) {
+    const auto lines = layoutLines(utf8, size, style.wrap ? box.x : 0);
+    const float blockH = size * 1.15f * static_cast<float>(lines.size() - 1) + font_->ascent(size) + font_->descent(size);
+    float widest = 0;
+    for (const auto& l : lines) widest = std::max(widest, font_->lineWidth(l, size));
+    *lineCount = lines.size();
+    return blockH <= box.y && widest <= box.x;
+  };
+  // First choice: the largest size at which the text keeps to its own lines (no lone last word).
+  const std::size_t ownLines = static_cast<std::size_t>(std::count(cps.begin(), cps.end(), U'\n')) + 1;
+  for (float px = style.pixelSize;; px = std::max(smallest, px * 0.96f)) {
+    std::size_t n = 0;
+    if (fitsAt(px, &n) && n == ownLines) return px;
+    if (px <= smallest) break;
   }
   float px = style.pixelSize;
   for (;; px = std::max(smallest, px * 0.96f)) {

@@ -75,8 +75,9 @@ class Painter2D {
   void flush();
 
   /// The largest size from `style.pixelSize` down to `style.minPixelSize` (in steps of about 4%) at
-  /// which `utf8` fits `size` with every word whole on its line; the smallest when none fits.
-  float fitSize(std::string_view utf8, const TextStyle& style, Vec2 size);
+  /// which `utf8` fits `box` on its own lines (as many as its line breaks make); failing that, the
+  /// largest at which it fits with every word whole on a line; the smallest when none fits.
+  float fitSize(std::string_view utf8, const TextStyle& style, Vec2 box);
   /// The lines `utf8` breaks into inside `width` pixels (no wrapping when width <= 0).
   std::vector<std::vector<char32_t>> layoutLines(std::string_view utf8, float pixelSize, float width);
   /// Number of quads drawn by the last flush (for tests and benchmarks).

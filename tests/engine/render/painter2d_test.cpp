@@ -150,6 +150,18 @@ TEST_F(PainterTest, BestFitShrinksUntilNoWordBreaksAndTheLinesFit) {
     }
     EXPECT_EQ(words - 1 - spacesKept, lines.size() - 1) << "each break is at a space";
   }
+  // A text that would wrap onto more lines than its own is brought back onto them ("zone." alone on
+  // a third line), when a size above the smallest allows it.
+  TextStyle two;
+  two.pixelSize = 30;
+  two.minPixelSize = 10;
+  const char* hint = "Your police dog is ready.\nTap when the needle is in the green zone.";
+  float widthAtFull = 700;  // narrowed until the second line wraps at full size
+  while (widthAtFull > 100 && painter.layoutLines(hint, 30, widthAtFull).size() < 3) widthAtFull -= 10;
+  ASSERT_EQ(painter.layoutLines(hint, 30, widthAtFull).size(), 3u);
+  const float fit = painter.fitSize(hint, two, {widthAtFull, 200});
+  EXPECT_LT(fit, 30.0f);
+  EXPECT_EQ(painter.layoutLines(hint, fit, widthAtFull).size(), 2u);
   // Never below the smallest size allowed, even when nothing fits.
   TextStyle tiny;
   tiny.pixelSize = 40;
