@@ -72,7 +72,11 @@ int start() {
   std::string error;
   w.window = Window::open(WindowOptions{}, &error);
   if (!w.window) {
-    dw_page_fail(("The game cannot start: " + error).c_str());
+    // Nearly always a browser without a working WebGL 2 (the page checks only that it knows the name).
+    dw_page_fail(("Dogwork needs WebGL 2, which this browser could not start (" + error +
+                  ").\nPlease open this page in a current Chrome, Firefox, Safari or Edge, with hardware "
+                  "acceleration turned on.")
+                     .c_str());
     return 1;
   }
   GameOptions options;

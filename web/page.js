@@ -38,13 +38,9 @@
     console.error('dogwork: ' + text);
   }
 
-  function hasWebGL2() {
-    try {
-      return !!document.createElement('canvas').getContext('webgl2');
-    } catch (e) {
-      return false;
-    }
-  }
+  // Only whether the browser knows WebGL2: making a context here would cost as much as the game's own
+  // (a browser that knows it but cannot make one gets the game's own message).
+  const hasWebGL2 = () => typeof WebGL2RenderingContext === 'function';
   if (!window.WebAssembly || !hasWebGL2()) {
     showMessage('Dogwork needs a browser with WebGL 2 and WebAssembly.\n' +
                 'Please open this page in a current Chrome, Firefox, Safari or Edge, ' +
