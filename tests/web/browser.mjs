@@ -239,11 +239,26 @@ export class Browser {
 
   async waitFor(what, predicate, timeoutMs) {
     const end = Date.now() + timeoutMs;
+    let failure = null;
     while (Date.now() < end) {
-      if (await predicate()) return true;
+      // A page being replaced (a reload) answers with an error: ask again.
+      try {
+        if (await predicate()) return true;
+        failure = null;
+      } catch (error) {
+        failure = error;
+      }
       await sleep(100);
     }
-    throw new Error(`timed out after ${timeoutMs} ms waiting for ${what}`);
+    throw new Error(`timed out after ${timeoutMs} ms waiting for ${what}${failure ? ` (${failure.message})` : ''}`);
+  }
+
+  /// Reloads the page and waits until the new page has replaced the old one.
+  async reload() {
+    await this.evaluate('window.dogworkOldPage = true');
+    this.log.length = 0;
+    await this.send('Page.reload');
+    await this.waitFor('the new page', () => this.evaluate('window.dogworkOldPage !== true'), 30000);
   }
 
   waitForActive(name, timeoutMs = 10000) { return this.waitFor(name, () => this.active(name), timeoutMs); }

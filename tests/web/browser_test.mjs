@@ -98,9 +98,7 @@ try {
   });
 
   await check('after a reload the game resumes at the stored level', async () => {
-    await browser.send('Page.reload');
-    browser.log.length = 0;
-    await sleep(300);
+    await browser.reload();
     await browser.waitForFirstFrame();
     await browser.waitForActive('Level2(Clone)', 10000);
     expect(!browser.log.some((l) => /damaged|cannot be used/.test(l)), 'the store was not usable after the reload');
@@ -113,9 +111,7 @@ try {
     await browser.waitForSaved();
     const settings = JSON.parse(await browser.evaluate("FS.readFile('/save/settings.json', {encoding: 'utf8'})"));
     expect(settings.muted === true, `settings.json holds ${JSON.stringify(settings)}`);
-    await browser.send('Page.reload');
-    browser.log.length = 0;
-    await sleep(300);
+    await browser.reload();
     await browser.waitForFirstFrame();
     await browser.waitForSound('the music asked for muted', (r) => r.kind === 'music' && r.muted);
     expect((await browser.audio()).muted, 'the game is not muted after the reload');
@@ -138,9 +134,7 @@ try {
   await check('on a screen of pixel ratio 2 the canvas has twice the pixels and a tap starts the level and the sound', async () => {
     await browser.send('Emulation.setDeviceMetricsOverride', { width: 450, height: 800, deviceScaleFactor: 2, mobile: true });
     await browser.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 1 });
-    await browser.send('Page.reload');
-    browser.log.length = 0;
-    await sleep(300);
+    await browser.reload();
     await browser.waitForFirstFrame();
     await browser.waitForActive('tapToStartBtn');
     await sleep(300);
@@ -157,9 +151,7 @@ try {
   await check('a damaged store in IndexedDB is moved aside and a fresh game starts', async () => {
     await browser.evaluate(`new Promise((resolve) => { FS.writeFile('/save/progress.db', 'not a database, '.repeat(400));
                                                       FS.syncfs(false, resolve); })`);
-    await browser.send('Page.reload');
-    browser.log.length = 0;
-    await sleep(300);
+    await browser.reload();
     await browser.waitForFirstFrame();
     await browser.waitForLog(/progress store .* is damaged .*moved aside/);
     await browser.waitForActive('kNineBtn');

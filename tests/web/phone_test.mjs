@@ -33,15 +33,16 @@ const landscape = { width: kHeight, height: kWidth, deviceScaleFactor: kRatio, m
 // ---- builds to update to: copies of the build with a changed page script, stamped again ----
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'dogwork-web-phone-'));
 const kShipped = /^(index\.html|page\.js|dogwork\.(js|wasm|data)|manifest\.webmanifest|sw\.js)(\.gz|\.br)?$/;
+// Files keep their times, so the copy's icons count as up to date and are not drawn again.
+function copyFile(from, to) {
+  fs.copyFileSync(from, to);
+  const { atime, mtime } = fs.statSync(from);
+  fs.utimesSync(to, atime, mtime);
+}
 function copyBuild(from, to) {
   fs.mkdirSync(path.join(to, 'icons'), { recursive: true });
-  for (const name of fs.readdirSync(from)) if (kShipped.test(name)) fs.copyFileSync(path.join(from, name), path.join(to, name));
-  for (const name of fs.readdirSync(path.join(from, 'icons'))) fs.copyFileSync(path.join(from, 'icons', name), path.join(to, 'icons', name));
-  // Icons keep their times, so the copy is not drawn again.
-  for (const name of fs.readdirSync(path.join(to, 'icons'))) {
-    const { atime, mtime } = fs.statSync(path.join(from, 'icons', name));
-    fs.utimesSync(path.join(to, 'icons', name), atime, mtime);
-  }
+  for (const name of fs.readdirSync(from)) if (kShipped.test(name)) copyFile(path.join(from, name), path.join(to, name));
+  for (const name of fs.readdirSync(path.join(from, 'icons'))) copyFile(path.join(from, 'icons', name), path.join(to, 'icons', name));
 }
 function changedBuild(name, mark) {
   const dir = path.join(scratch, name);
@@ -84,9 +85,7 @@ const worldPosition = async (browser, name) => {
 const pageState = (browser, key) => browser.evaluate(`window.dogwork && window.dogwork[${JSON.stringify(key)}]`);
 const cacheNames = (browser) => browser.evaluate("caches.keys().then((k) => k.filter((n) => n.startsWith('dogwork-')))");
 async function reload(browser) {
-  browser.log.length = 0;
-  await browser.send('Page.reload');
-  await sleep(300);
+  await browser.reload();
   await browser.waitForFirstFrame(60000);
   const error = await pageState(browser, 'error');
   if (error) throw new Error('the page shows an error: ' + error);
