@@ -4,6 +4,7 @@
 
 #include "engine/analytics/analytics.h"
 #include "engine/audio/audio_system.h"
+#include "engine/platform/haptics.h"
 #include "engine/audio/sound_bank.h"
 #include "engine/audio/sound_recipe.h"
 #include "engine/anim/animation_loader.h"
@@ -133,6 +134,7 @@ std::unique_ptr<GameRuntime> makeGameRuntime(const GameOptions& options) {
   rt.add<AnimationSystem>(Phase::Animation);
   rt.add<RenderSystem>(Phase::Draw);
   rt.add<AudioSystem>(Phase::Input, fs, options.audio, options.mute);  // notices its output starting
+  rt.add<Haptics>(Phase::Input, fs, options.audio);  // a run with a sound device has a player to feel them
   TemplateLibrary& library = rt.add<TemplateLibrary>(Phase::Service);
   library.setAssetsRoot(fs.assetsRoot());
   addAssetValidators(library);

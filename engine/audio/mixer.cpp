@@ -105,7 +105,7 @@ void Mixer::take(const Command& c) {
   }
 }
 
-void Mixer::mixTrack(Track& t, float* out, std::size_t frames) {
+void Mixer::mixTrack(Track& t, float* out, std::size_t frames, float gain) {
   if (!t.samples) return;
   for (std::size_t i = 0; i < frames; ++i) {
     t.level = std::clamp(t.level + t.levelStep, 0.0f, 1.0f);
@@ -113,7 +113,7 @@ void Mixer::mixTrack(Track& t, float* out, std::size_t frames) {
       t.level = t.target;
       t.levelStep = 0;
     }
-    const float s = t.samples[t.position] * t.gain * t.level;
+    const float s = t.samples[t.position] * t.gain * t.level * gain;
     out[2 * i] += s;
     out[2 * i + 1] += s;
     if (++t.position >= t.length) t.position = 0;
@@ -129,6 +129,7 @@ void Mixer::mix(float* out, std::size_t frames) {
   }
   std::fill(out, out + 2 * frames, 0.0f);
 
+  const float effects = std::clamp(effectsGain(), 0.0f, 1.0f);
   int active = 0;
   for (Voice& v : voices_) {
     if (!v.active) continue;
@@ -154,13 +155,14 @@ void Mixer::mix(float* out, std::size_t frames) {
         }
         s *= v.fade;
       }
-      out[2 * i] += s * v.left;
-      out[2 * i + 1] += s * v.right;
+      out[2 * i] += s * v.left * effects;
+      out[2 * i + 1] += s * v.right * effects;
       v.position += v.step;
     }
     if (v.active) ++active;
   }
-  for (Track& t : music_) mixTrack(t, out, frames);
+    const float music = std::clamp(musicGain(), 0.0f, 1.0f);
+  for (Track& t : music_) mixTrack(t, out, frames, music);
   activeVoices_.store(active, std::memory_order_relaxed);
   framesMixed_.fetch_add(frames, std::memory_order_relaxed);
 

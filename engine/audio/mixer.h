@@ -43,6 +43,11 @@ class Mixer {
   /// Silences (or restores) the whole output, ramped over a few milliseconds so it never clicks.
   void setMuted(bool muted) { muted_.store(muted, std::memory_order_relaxed); }
   bool muted() const { return muted_.load(std::memory_order_relaxed); }
+  /// Gains of the effect voices and of the music (0 to 1), taken at the next mix.
+  void setEffectsGain(float gain) { effectsGain_.store(gain, std::memory_order_relaxed); }
+  void setMusicGain(float gain) { musicGain_.store(gain, std::memory_order_relaxed); }
+  float effectsGain() const { return effectsGain_.load(std::memory_order_relaxed); }
+  float musicGain() const { return musicGain_.load(std::memory_order_relaxed); }
 
   // ---- the audio thread ----
   /// Writes `frames` stereo frames (2 x frames floats, left then right) in [-1, 1].
@@ -83,13 +88,15 @@ class Mixer {
   bool push(const Command& command);
   void take(const Command& command);
   void start(const VoiceRequest& request);
-  void mixTrack(Track& track, float* stereo, std::size_t frames);
+  void mixTrack(Track& track, float* stereo, std::size_t frames, float gain);
 
   static constexpr std::size_t kQueueSize = 256;
   std::array<Command, kQueueSize> queue_{};
   std::atomic<std::size_t> head_{0};  // written by the game's thread
   std::atomic<std::size_t> tail_{0};  // written by the audio thread
   std::atomic<bool> muted_{false};
+  std::atomic<float> effectsGain_{1.0f};
+  std::atomic<float> musicGain_{1.0f};
   std::atomic<int> activeVoices_{0};
   std::atomic<std::uint64_t> framesMixed_{0};
   std::atomic<std::uint64_t> voicesStarted_{0};

@@ -9,7 +9,9 @@
 namespace dw {
 
 void registerSoundTypes(TypeRegistry& registry) {
-  registry.add<SoundDirector>("SoundDirector").method("ToggleMute", &SoundDirector::ToggleMute);
+  registry.add<SoundDirector>("SoundDirector")
+      .method("ToggleMute", &SoundDirector::ToggleMute)
+      .method("ToggleVibration", &SoundDirector::ToggleVibration);
   registry.add<SoundCue>("SoundCue")
       .field("sound", &SoundCue::sound)
       .enumField("on", &SoundCue::on,

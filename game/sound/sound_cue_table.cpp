@@ -86,7 +86,38 @@ std::vector<CueRule> buildTable() {
       {T::Clicked, "*", "click", A::Effect, 0, "", 0.6f},
   };
 }
+
+std::vector<HapticRule> buildHaptics() {
+  return {
+      {T::Activated, "winnerPanel", "win", 0.5f, 250},
+      {T::Activated, "losePanel", "lose", 1.0f, 400},
+      {T::Parameter, "Bark", "bark", 0.4f, 60, 0, kDog},
+      {T::Parameter, "Bite", "bite", 0.8f, 120, 0, kDog},
+      {T::Deactivated, "redSnap", "wire", 0.6f, 80, 3},
+      {T::Deactivated, "yellowSnap", "wire", 0.6f, 80, 3},
+      {T::Deactivated, "blueSnap", "wire", 0.6f, 80, 3},
+      {T::Pressed, "Car_*", "car", 0.7f, 150, 9},
+  };
+}
 }  // namespace
+
+const std::vector<HapticRule>& hapticCueTable() {
+  static const std::vector<HapticRule> table = buildHaptics();
+  return table;
+}
+
+const HapticRule* findHaptic(const std::vector<HapticRule>& table, CueTrigger trigger, std::string_view name, int level,
+                             std::string_view controller) {
+  const HapticRule* general = nullptr;
+  for (const HapticRule& r : table) {
+    if (r.trigger != trigger || (r.level != 0 && r.level != level)) continue;
+    if (*r.controller && controller != r.controller) continue;
+    if (!cueNameMatches(r.name, name)) continue;
+    if (r.level != 0) return &r;
+    if (!general) general = &r;
+  }
+  return general;
+}
 
 const std::vector<CueRule>& soundCueTable() {
   static const std::vector<CueRule> table = buildTable();

@@ -42,6 +42,28 @@ struct CueRule {
 /// The game's rows, in match order.
 const std::vector<CueRule>& soundCueTable();
 
+/// A vibration on an event: the moments a player should feel (a bark, a bite, a cut wire, a car
+/// stopped, the win and the lose).
+struct HapticRule {
+  CueTrigger trigger;
+  /// As CueRule's name.
+  const char* name;
+  /// The moment's name in the haptics log.
+  const char* moment;
+  float strength;
+  int milliseconds;
+  /// As CueRule's level and controller.
+  int level = 0;
+  const char* controller = "";
+};
+
+/// The game's vibrations, in match order.
+const std::vector<HapticRule>& hapticCueTable();
+
+/// The vibration this event makes: the level's first matching row, else the first for every level; null for none.
+const HapticRule* findHaptic(const std::vector<HapticRule>& table, CueTrigger trigger, std::string_view name, int level,
+                             std::string_view controller = {});
+
 /// The rows of `table` this event plays: at most one effect and one music change (see above).
 std::vector<const CueRule*> findCues(const std::vector<CueRule>& table, CueTrigger trigger, std::string_view name,
                                      int level, std::string_view controller = {});

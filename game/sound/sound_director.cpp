@@ -1,6 +1,6 @@
 #include "game/sound/sound_director.h"
 
-#include <nlohmann/json.hpp>
+#include <algorithm>
 
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_system.h"
@@ -10,8 +10,8 @@
 #include "engine/scene/runtime.h"
 #include "engine/core/json_read.h"
 #include "engine/core/log.h"
-#include "engine/platform/data_sync.h"
 #include "engine/platform/files.h"
+#include "engine/platform/haptics.h"
 #include "engine/ui/button.h"
 #include "game/core/level_manager.h"
 #include "game/sound/sound_cue.h"
@@ -22,7 +22,9 @@ void SoundDirector::start() {
   Runtime& rt = Runtime::current();
   audio_ = rt.find<AudioSystem>();
   if (!audio_) return;
-  audio_->setMuted(audio_->startMuted() || readMuted());
+  haptics_ = rt.find<Haptics>();
+  settings_ = Settings::load(files());
+  apply();
   activeToken_ = GameObject::activeSwitched.add([this](GameObject& o, bool on) { onActiveSwitched(o, on); });
   clickToken_ = Button::anyClicked.add([this](Button& b) { onClicked(b); });
   parameterToken_ = Animator::parameterRaised.add([this](Animator& a, std::int32_t id) { onParameter(a, id); });
@@ -51,36 +53,49 @@ void SoundDirector::update() {
   if (Runtime::current().get<Input>().keyPressed("M")) ToggleMute();
 }
 
-bool SoundDirector::readMuted() {
-  // A missing or unreadable file means the defaults.
-  const auto text = files().readText(files().dataPath(kSettingsFile));
-  if (!text) return false;
-  std::string error;
-  const std::optional<nlohmann::json> settings = json_read::parse(*text, error);
-  if (!settings || !settings->is_object()) {
-    log::warn("{} is not a settings object ({}); using the defaults", kSettingsFile, settings ? "not an object" : error);
-    return false;
-  }
-  const auto muted = settings->find(kMutedKey);
-  return muted != settings->end() && muted->is_boolean() && muted->get<bool>();
+void SoundDirector::apply() {
+  // --mute silences this run only; the stored choice stays as it is.
+  audio_->setMuted(audio_->startMuted() || settings_.muted);
+  audio_->mixer().setMusicGain(settings_.musicVolume);
+  audio_->mixer().setEffectsGain(settings_.effectsVolume);
+  if (haptics_) haptics_->setEnabled(settings_.vibration);
 }
+
+void SoundDirector::save() { settings_.save(files()); }
 
 bool SoundDirector::muted() const { return audio_ && audio_->muted(); }
 
 void SoundDirector::ToggleMute() {
   if (!audio_) return;
-  const bool now = !audio_->muted();
-  audio_->setMuted(now);
-  log::info("sound: switched {}", now ? "off" : "on");
-  // Written from the game's own settings: nothing read from the file is echoed back into it.
-  const nlohmann::json settings = {{kMutedKey, now}};
-  if (files().writeFileAtomic(files().dataPath(kSettingsFile), settings.dump(2) + "\n")) {
-    persistDataFolder();  // in a browser the data folder is written back to IndexedDB
-  } else {
-    log::warn("cannot save {}: the sound choice lasts for this run only", kSettingsFile);
-  }
+  settings_.muted = !audio_->muted();
+  audio_->setMuted(settings_.muted);
+  log::info("sound: switched {}", settings_.muted ? "off" : "on");
+  save();
   muteChanged.invoke();
 }
+
+void SoundDirector::setMusicVolume(float volume) {
+  if (!audio_) return;
+  settings_.musicVolume = std::clamp(volume, 0.0f, 1.0f);
+  apply();
+  save();
+}
+
+void SoundDirector::setEffectsVolume(float volume) {
+  if (!audio_) return;
+  settings_.effectsVolume = std::clamp(volume, 0.0f, 1.0f);
+  apply();
+  save();
+}
+
+void SoundDirector::setVibration(bool on) {
+  if (!audio_) return;
+  settings_.vibration = on;
+  apply();
+  save();
+}
+
+void SoundDirector::ToggleVibration() { setVibration(!settings_.vibration); }
 
 bool SoundDirector::mine(const GameObject& object) const {
   // Observers see every runtime's objects; tests may run two games side by side.
@@ -94,6 +109,10 @@ int SoundDirector::levelNumber() const {
 }
 
 void SoundDirector::cue(GameObject& object, CueTrigger trigger, const std::string& name, const std::string& controller) {
+  const int level = levelNumber();
+  if (haptics_)
+    if (const HapticRule* h = findHaptic(hapticCueTable(), trigger, name, level, controller))
+      haptics_->pulse(h->moment, h->strength, h->milliseconds, object.name());
   const Vec3 where = object.transform().position();
   bool placed = false;
   for (SoundCue* c : object.getComponents<SoundCue>()) {
@@ -102,7 +121,7 @@ void SoundDirector::cue(GameObject& object, CueTrigger trigger, const std::strin
     placed = true;
   }
   if (placed) return;
-  for (const CueRule* r : findCues(soundCueTable(), trigger, name, levelNumber(), controller)) {
+  for (const CueRule* r : findCues(soundCueTable(), trigger, name, level, controller)) {
     switch (r->action) {
       case CueAction::Effect: audio_->playAt(r->sound, where, r->volume, object.name()); break;
       case CueAction::Music: audio_->playMusic(r->sound, 1.0f, object.name()); break;

@@ -2,8 +2,9 @@
 // SoundDirector: the game's ear. It listens to events the engine already reports (objects switched on
 // and off, button clicks, presses on 3D objects, animator parameters, animation events, particle
 // systems starting) and plays what the cue table (or a SoundCue on the object) says, panned by where
-// the object is on screen. It also owns the mute switch: the M key or ToggleMute, kept as "muted" in
-// settings.json in the data folder (the progress store holds only the game's keys).
+// the object is on screen, and asks for a short vibration on the moments the haptic table names. It
+// also owns the player's sound settings (mute, music and effects volume, vibration), kept in
+// settings.json in the data folder (see Settings); the M key or ToggleMute switches sound off and on.
 #include <cstdint>
 #include <string>
 
@@ -11,6 +12,7 @@
 
 #include "engine/core/action.h"
 #include "game/core/base_manager.h"
+#include "game/sound/settings.h"
 #include "game/sound/sound_cue_table.h"
 
 namespace dw {
@@ -18,14 +20,11 @@ namespace dw {
 class Animator;
 class AudioSystem;
 class Button;
+class Haptics;
 class ParticleSystem;
 
 class SoundDirector : public BaseManager<SoundDirector> {
  public:
-  /// The settings file in the data folder, and the key of the mute switch in it.
-  static constexpr const char* kSettingsFile = "settings.json";
-  static constexpr const char* kMutedKey = "muted";
-
   void start() override;
   void update() override;
   void onDestroy() override;
@@ -37,9 +36,17 @@ class SoundDirector : public BaseManager<SoundDirector> {
   /// Raised after the mute switch changed (for the speaker button's look).
   Action<> muteChanged;
 
+  /// Music and effects gains (0 to 1) and the vibration switch; each is applied at once and stored.
+  void setMusicVolume(float volume);
+  void setEffectsVolume(float volume);
+  void setVibration(bool on);
+  void ToggleVibration();
+  /// The settings in use.
+  const Settings& settings() const { return settings_; }
+
  private:
-  /// The stored sound choice (false when settings.json is missing or unreadable).
-  static bool readMuted();
+  void apply();
+  void save();
   void onActiveSwitched(GameObject& object, bool active);
   void onClicked(Button& button);
   void onPressed(GameObject& object);
@@ -53,6 +60,8 @@ class SoundDirector : public BaseManager<SoundDirector> {
   int levelNumber() const;
 
   AudioSystem* audio_ = nullptr;
+  Haptics* haptics_ = nullptr;
+  Settings settings_;
   bool subscribed_ = false;
   std::uint64_t activeToken_ = 0, clickToken_ = 0, pressToken_ = 0, parameterToken_ = 0, eventToken_ = 0,
                 particleToken_ = 0;

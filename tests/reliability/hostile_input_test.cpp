@@ -159,7 +159,9 @@ TEST(HostileInputs, EveryReaderRefusesDeepHugeAndOutOfRangeInputsWithAMessage) {
          return headless(w, {"--level", "1", "--script", (w / "s.jsonl").string()});
        },
        0, "settings.json is not a settings object .*nested deeper than",
-       [](const fs::path& w) { EXPECT_EQ(readText(w / "data" / "settings.json"), "{\n  \"muted\": true\n}\n"); }},
+       [](const fs::path& w) { EXPECT_EQ(readText(w / "data" / "settings.json"),
+                                           "{\n  \"muted\": true,\n  \"musicVolume\": 1.0,\n  \"effectsVolume\": 1.0,\n"
+                                           "  \"vibration\": true\n}\n"); }},
       // ---- templates, at load and in the asset check ----
       {"template: 12,000 nested children (run)",
        [](const fs::path& w) {

@@ -109,6 +109,28 @@ TEST_F(MixerFixture, MuteSilencesEverythingAndUnmuteBringsItBack) {
   EXPECT_GT(mix(512).first, 0.5f);
 }
 
+TEST_F(MixerFixture, MusicAndEffectsGainsScaleOnlyTheirOwnPart) {
+  // A centred voice of 0.5 gives 0.3536 a channel; music of 0.5 gives 0.5 on both.
+  const struct {
+    float effects, music;
+    bool withVoice, withMusic;
+    float peak;
+  } cases[] = {
+      {0.5f, 1.0f, true, false, 0.1768f}, {0.0f, 1.0f, true, false, 0.0f},   {1.0f, 0.5f, false, true, 0.25f},
+      {1.0f, 0.0f, false, true, 0.0f},    {0.0f, 1.0f, true, true, 0.5f},    {1.0f, 0.0f, true, true, 0.3536f},
+  };
+  for (const auto& c : cases) {
+    Mixer fresh(kRate);
+    fresh.setEffectsGain(c.effects);
+    fresh.setMusicGain(c.music);
+    if (c.withVoice) fresh.play(request(0, true));
+    if (c.withMusic) fresh.playMusic(tone.data(), tone.size(), 1.0f, 0.0f);
+    std::vector<float> buf(2 * 256);
+    fresh.mix(buf.data(), 256);
+    EXPECT_NEAR(buf[2 * 200], c.peak, 1e-3f) << "effects " << c.effects << " music " << c.music;
+  }
+}
+
 TEST_F(MixerFixture, TheOutputNeverLeavesTheUnitRange) {
   for (int i = 0; i < 8; ++i) mixer.play(request(-1));
   EXPECT_LE(mix(512).first, 1.0f);

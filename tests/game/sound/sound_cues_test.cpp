@@ -107,7 +107,7 @@ std::string settingsOf(const std::filesystem::path& dir) {
 TEST(SoundRuns, TheMuteKeySilencesAndTheChoiceSurvivesARestart) {
   testing::GameRun run("sound-mute");
   ASSERT_EQ(run.run({R"js({"at": 0.5, "key": "M"})js"}, "--level 1 --seconds 1"), 0) << run.output();
-  EXPECT_EQ(settingsOf(run.dir()), R"js({"muted":true})js");
+  EXPECT_EQ(settingsOf(run.dir()), R"js({"effectsVolume":1.0,"musicVolume":1.0,"muted":true,"vibration":true})js");
   EXPECT_EQ(run.prefs().count("SoundMuted"), 0u);  // the progress store keeps only the game's keys
   // The second run starts muted and logs its sounds as muted.
   std::filesystem::remove(run.dir() / "sound_log.jsonl");
@@ -115,7 +115,7 @@ TEST(SoundRuns, TheMuteKeySilencesAndTheChoiceSurvivesARestart) {
   bool muted = false;
   EXPECT_FALSE(logged(run.dir(), &muted).empty());
   EXPECT_TRUE(muted);
-  EXPECT_EQ(settingsOf(run.dir()), R"js({"muted":true})js");
+  EXPECT_EQ(settingsOf(run.dir()), R"js({"effectsVolume":1.0,"musicVolume":1.0,"muted":true,"vibration":true})js");
 }
 
 TEST(SoundRuns, TheMuteFlagStartsSilentAndADamagedSettingsFileMeansTheDefaults) {
