@@ -180,7 +180,7 @@ TEST(KilledRuns, ProgressAndTheAnalyticsLogSurviveSigkill) {
       ++ended;
       int mine = 0;
       const int share = kills / lanes + (i < kills % lanes ? 1 : 0);
-      for (int attempt = 0; mine < share && attempt < share * 4; ++attempt) {
+      for (int attempt = 0; mine < share && attempt < share * 10; ++attempt) {
         // The measured run includes starting the program; most kills land while it plays.
         const double delay = lane.random().uniform(0.005, whole * 0.75);
         const auto begin = std::chrono::steady_clock::now();
@@ -189,8 +189,8 @@ TEST(KilledRuns, ProgressAndTheAnalyticsLogSurviveSigkill) {
         } else {
           ++ended;
           // A run that ended first was quicker than the measured one (a busy machine slowed that one):
-          // later kills are spread over the quicker time.
-          whole = std::min(whole, std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+          // later kills are spread over three quarters of the quicker time, shrinking until they land.
+          whole = 0.75 * std::min(whole, std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
         }
         if (::testing::Test::HasFatalFailure()) return;
       }
