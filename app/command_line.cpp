@@ -254,6 +254,7 @@ int runCommandLine(int argc, char** argv) {
     options.game.assetsDir = absolute(runCommon.assets);
     options.game.dataDir = absolute(runCommon.dataDir);
     options.game.registerGameTypes = &registerGameTypes;
+    options.game.start = gameStartRule();
     if (levelOpt->count()) options.game.level = level;
     options.game.scene = runScene;
     options.game.mute = runMute;
@@ -281,6 +282,7 @@ int runCommandLine(int argc, char** argv) {
     options.game.assetsDir = absolute(shotCommon.assets);
     options.game.dataDir = absolute(shotCommon.dataDir);
     options.game.registerGameTypes = &registerGameTypes;
+    options.game.start = gameStartRule();
     options.game.seed = 1;
     if (shotLevelOpt->count()) options.game.level = shotLevel;
     options.game.scene = shotScene;
@@ -302,6 +304,7 @@ int runCommandLine(int argc, char** argv) {
     options.game.assetsDir = absolute(autoCommon.assets);
     options.game.dataDir = absolute(autoCommon.dataDir);
     options.game.registerGameTypes = &registerGameTypes;
+    options.game.start = gameStartRule();
     if (autoLevelOpt->count()) options.level = autoLevel;
     options.scene = autoScene;
     if (!autoDump.empty()) options.dumpScene = absolute(autoDump);
@@ -321,6 +324,7 @@ int runCommandLine(int argc, char** argv) {
   options.assetsDir = absolute(windowCommon.assets);
   options.dataDir = absolute(windowCommon.dataDir);
   options.registerGameTypes = &registerGameTypes;
+  options.start = gameStartRule();
   options.scene = windowScene;
   options.mute = windowMute;
   options.watchAssets = windowWatch;

@@ -81,6 +81,7 @@ int start() {
   }
   GameOptions options;
   options.registerGameTypes = &registerGameTypes;
+  options.start = gameStartRule();
   options.assetsDir = "/assets";
   options.dataDir = "/save";
   options.drawing = true;

@@ -34,6 +34,7 @@ void BM_AutoplayAll(benchmark::State& state) {
     AutoplayOptions options;
     options.game.dataDir = data;
     options.game.registerGameTypes = &registerGameTypes;
+    options.game.start = gameStartRule();
     const AutoplayReport report = runAutoplay(options);
     if (!report.ok) {
       state.SkipWithError("autoplay did not win every level");

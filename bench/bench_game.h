@@ -22,6 +22,7 @@ struct BenchGame {
     options.dataDir = data;
     options.seed = 7;
     options.registerGameTypes = &registerGameTypes;
+    options.start = gameStartRule();
     game = makeGameRuntime(options);
     game->input().setBackend(&hands);
     std::vector<std::string> errors;

@@ -19,4 +19,6 @@ void registerGameTypes(TypeRegistry& registry) {
   registerSoundTypes(registry);
 }
 
+StartRule gameStartRule() { return {"LevelNum", "Level/"}; }
+
 }  // namespace dw

@@ -58,7 +58,9 @@ GameObject* GameRuntime::start(const std::string& resourcePath, std::vector<std:
   }
   // A level template opens inside the main scene (the level manager shows it); any other template
   // asked for opens as the whole scene in place of the main one.
-  const bool wholeScene = resourcePath == "Main" && !options_.scene.empty() && options_.scene.rfind("Level/", 0) != 0;
+  const std::string& levels = options_.start.levelFolder;
+  const bool isLevel = !levels.empty() && options_.scene.rfind(levels, 0) == 0;
+  const bool wholeScene = resourcePath == "Main" && !options_.scene.empty() && !isLevel;
   const std::string& path = wholeScene ? options_.scene : resourcePath;
   auto tpl = templates().load(path, errors);
   if (!tpl) {
@@ -157,7 +159,7 @@ std::unique_ptr<GameRuntime> makeGameRuntime(const GameOptions& options) {
     });
   }
 
-  if (options.level) game->store_->setInt("LevelNum", *options.level);
+  if (options.level && !options.start.levelKey.empty()) game->store_->setInt(options.start.levelKey, *options.level);
   return game;
 }
 

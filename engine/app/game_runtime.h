@@ -20,6 +20,15 @@ class ProgressStore;
 class TemplateLibrary;
 class TypeRegistry;
 
+/// What the game tells the engine about starting it; the engine knows none of its keys or folders.
+struct StartRule {
+  /// The store key that holds the level to show; GameOptions::level is stored under it ("": none).
+  std::string levelKey;
+  /// Templates under this folder (say "Levels/") are levels: asked for as GameOptions::scene they open
+  /// inside the main scene, where the game shows its levels, not in place of it.
+  std::string levelFolder;
+};
+
 /// How to set up a game runtime.
 struct GameOptions {
   /// Folder of the templates; empty: the file seam's default (beside the program, else ./assets).
@@ -31,13 +40,15 @@ struct GameOptions {
   /// Screen size in pixels.
   int screenWidth = 1080;
   int screenHeight = 1920;
-  /// Stores "LevelNum" = level before the main scene starts.
+  /// Stored under the start rule's level key before the main scene starts.
   std::optional<int> level;
   /// A level template ("Level/Prototype") the level manager shows instead of the stored level, or any
   /// other template ("dev/Playground") opened as the whole scene in place of "Main"; empty: none.
   std::string scene;
   /// Registers the game's component types (engine code cannot name them); may be null.
   void (*registerGameTypes)(TypeRegistry&) = nullptr;
+  /// The game's start rule.
+  StartRule start;
   /// Runs the drawing subsystems (a window or screenshots).
   bool drawing = false;
   /// Opens the system's sound output (a window); otherwise sound plays silently and is only logged.
@@ -95,7 +106,7 @@ void addAssetValidators(TemplateLibrary& library);
 
 /// Builds a game runtime: registers types, points the file seam at the assets and data folders, seeds
 /// the random numbers, sets the screen size, adds every subsystem in frame order, opens the store and
-/// analytics and stores "LevelNum" when asked. The main scene is not started yet (see startMain).
+/// analytics and stores the level when asked. The main scene is not started yet (see startMain).
 std::unique_ptr<GameRuntime> makeGameRuntime(const GameOptions& options);
 
 }  // namespace dw

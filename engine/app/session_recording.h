@@ -1,7 +1,7 @@
 #pragma once
 // Recording a session and playing it back exactly. A recording is JSON Lines:
 //   {"recording": "dogwork", "version": 2, "seed": 7, "screen": [1080, 1920], "level": 2, "scene": "",
-//    "store": {"LevelNum": 2}}                                   the header
+//    "store": {"Best": 2}}                                        the header
 //   {"dt": 0.016666668, "p": [540, 960], "d": true, "k": ["P"], "h": ["P"], "s": [1080, 1920],
 //    "x": "9f3a0c41"}                                            one line a frame
 //   {"end": 1234}                                                the frame count, last
@@ -37,7 +37,7 @@ struct RecordingHeader {
   int version = kVersion;
   std::uint32_t seed = 0;
   int screenWidth = 1080, screenHeight = 1920;
-  /// "LevelNum" stored before the main scene started, if it was asked for.
+  /// The level stored before the main scene started, if it was asked for.
   std::optional<int> level;
   /// The level template opened by path, or "".
   std::string scene;

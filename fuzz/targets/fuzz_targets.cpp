@@ -89,6 +89,7 @@ void runTemplate(const std::uint8_t* data, std::size_t size) {
     options.dataDir = scratch() / "data";
     options.seed = 1;
     options.registerGameTypes = &registerGameTypes;
+    options.start = gameStartRule();
     assetsBefore() = files().assetsRoot();
     game() = makeGameRuntime(options);
     std::vector<std::string> errors;

@@ -71,6 +71,7 @@ class HeadlessRunTest : public ::testing::Test {
     o.game.dataDir = data;
     o.game.seed = seed;
     o.game.registerGameTypes = &registerRunnerTypes;
+    o.game.start.levelKey = "LevelNum";
     o.script = kFixture / "taps.jsonl";
     o.untilActive = "doneMarker";
     o.timeout = 5;

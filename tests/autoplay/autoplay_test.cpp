@@ -26,6 +26,7 @@ AutoplayOptions options(const testing::TempFolder& data) {
   o.game.screenWidth = 450;
   o.game.screenHeight = 800;
   o.game.registerGameTypes = &registerGameTypes;
+  o.game.start = gameStartRule();
   o.dt = 1.0f / 30.0f;
   return o;
 }

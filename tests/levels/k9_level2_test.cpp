@@ -39,6 +39,7 @@ class CourseRun {
     o.screenWidth = 450;
     o.screenHeight = 800;
     o.registerGameTypes = &registerGameTypes;
+    o.start = gameStartRule();
     game_ = makeGameRuntime(o);
     std::vector<std::string> errors;
     EXPECT_NE(game_->startMain(errors), nullptr);

@@ -36,6 +36,7 @@ class BombRun {
     o.screenWidth = width;
     o.screenHeight = height;
     o.registerGameTypes = &registerGameTypes;
+    o.start = gameStartRule();
     game_ = makeGameRuntime(o);
     std::vector<std::string> errors;
     EXPECT_NE(game_->startMain(errors), nullptr);

@@ -292,6 +292,7 @@ class PrototypeGame {
     o.screenWidth = 450;
     o.screenHeight = 800;
     o.registerGameTypes = &registerGameTypes;
+    o.start = gameStartRule();
     game_ = makeGameRuntime(o);
     std::vector<std::string> errors;
     // Without a scene the fixture stays empty: the caller builds it.

@@ -41,6 +41,7 @@ TEST(Soak, LevelLoadsRestartsAndNextMovesNeitherLeakNorGrow) {
     o.screenWidth = 450;
     o.screenHeight = 800;
     o.registerGameTypes = &registerGameTypes;
+    o.start = gameStartRule();
     auto game = makeGameRuntime(o);
     std::vector<std::string> errors;
     ASSERT_NE(game->startMain(errors), nullptr);

@@ -58,6 +58,7 @@ class LevelOne : public ::testing::Test {
     o.screenWidth = 450;
     o.screenHeight = 800;
     o.registerGameTypes = &registerGameTypes;
+    o.start = gameStartRule();
     game_ = makeGameRuntime(o);
     game_->input().setBackend(&hand_);
     std::vector<std::string> errors;
