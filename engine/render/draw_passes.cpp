@@ -308,10 +308,39 @@ void ParticlePass::release() {
 
 // ---- outlines ----
 
+namespace {
+/// The pixels `bounds` covers on screen, grown by `pad` on every side and kept on the screen; the
+/// whole screen when part of it lies behind the camera.
+void scissorAround(const Bounds& bounds, const CameraView& view, float pad) {
+  Vec2 lo(1e30f), hi(-1e30f);
+  for (int i = 0; i < 8; ++i) {
+    const Vec3 corner(i & 1 ? bounds.max.x : bounds.min.x, i & 2 ? bounds.max.y : bounds.min.y, i & 4 ? bounds.max.z : bounds.min.z);
+    const Vec4 clip = view.viewProjection * Vec4(corner, 1);
+    if (clip.w <= 1e-4f) {
+      lo = Vec2(0);
+      hi = Vec2(static_cast<float>(view.width), static_cast<float>(view.height));
+      break;
+    }
+    const Vec2 pixel = (Vec2(clip) / clip.w * 0.5f + 0.5f) * Vec2(static_cast<float>(view.width), static_cast<float>(view.height));
+    lo = glm::min(lo, pixel);
+    hi = glm::max(hi, pixel);
+  }
+  const int x0 = std::clamp(static_cast<int>(std::floor(lo.x - pad)), 0, view.width);
+  const int y0 = std::clamp(static_cast<int>(std::floor(lo.y - pad)), 0, view.height);
+  const int x1 = std::clamp(static_cast<int>(std::ceil(hi.x + pad)), 0, view.width);
+  const int y1 = std::clamp(static_cast<int>(std::ceil(hi.y + pad)), 0, view.height);
+  glScissor(x0, y0, x1 - x0, y1 - y0);
+}
+}  // namespace
+
 void OutlinePass::draw(const FrameBatches& batches, const CameraView& view, ShaderProgram& depth, unsigned emptyVao,
                        unsigned instanceBuffer, RenderStats& stats) {
   std::size_t record = batches.outlineFirst;
-  for (const auto& [ol, meshes] : batches.outlines) {
+  for (std::size_t n = 0; n < batches.outlines.size(); ++n) {
+    const auto& [ol, meshes] = batches.outlines[n];
+    // Only the pixels around the object are touched: the rim reaches `rim` pixels past its
+    // silhouette and reads the mask up to as far again.
+    const float rim = std::ceil(std::max(1.0f, ol->width)) + 2.0f;
     if (width_ != view.width || height_ != view.height) {
       if (!fbo_) glGenFramebuffers(1, &fbo_);
       if (texture_) glDeleteTextures(1, &texture_);
@@ -328,6 +357,8 @@ void OutlinePass::draw(const FrameBatches& batches, const CameraView& view, Shad
       height_ = view.height;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glEnable(GL_SCISSOR_TEST);
+    scissorAround(batches.outlineBounds[n], view, 2 * rim);
     glClearColor(0, 0, 0, 0);
     driverCall(glClear, GL_COLOR_BUFFER_BIT);
     glDisable(GL_DEPTH_TEST);
@@ -336,7 +367,11 @@ void OutlinePass::draw(const FrameBatches& batches, const CameraView& view, Shad
     depth.set("uViewProjection", view.viewProjection);
     for (const Mesh* mesh : meshes) drawBatch({mesh, 0, false, kOpaque, 0, record++, 1, 0}, true, instanceBuffer, stats);
     glBindFramebuffer(GL_FRAMEBUFFER, view.framebuffer);
-    if (meshes.empty()) continue;
+    if (meshes.empty()) {
+      glDisable(GL_SCISSOR_TEST);
+      continue;
+    }
+    scissorAround(batches.outlineBounds[n], view, rim);
     glEnable(GL_BLEND);
     setBlend(kAlpha);
     program.use();
@@ -348,6 +383,7 @@ void OutlinePass::draw(const FrameBatches& batches, const CameraView& view, Shad
     glBindTexture(GL_TEXTURE_2D, texture_);
     glBindVertexArray(emptyVao);
     driverCall(glDrawArrays, GL_TRIANGLES, 0, 3);
+    glDisable(GL_SCISSOR_TEST);
     ++stats.drawCalls;
   }
 }

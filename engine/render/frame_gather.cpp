@@ -139,14 +139,20 @@ void buildSurfaceBatches(FrameBatches& frame, const std::vector<DrawItem>& items
 void buildOutlineRecords(FrameBatches& frame, const std::vector<DrawItem>& items, const std::vector<Outline*>& outlines) {
   frame.outlineFirst = frame.instances.size();
   frame.outlines.clear();
+  frame.outlineBounds.clear();
   for (Outline* ol : outlines) {
     frame.outlines.push_back({ol, {}});
+    Bounds bounds;
     const GameObject* target = &ol->gameObject();
     for (const DrawItem& it : items) {
       if (!it.object->isChildOf(target)) continue;
+      if (frame.outlines.back().second.empty()) bounds.min = bounds.max = it.center;
+      bounds.min = glm::min(bounds.min, it.center - it.extents);
+      bounds.max = glm::max(bounds.max, it.center + it.extents);
       frame.outlines.back().second.push_back(it.mesh);
       frame.instances.push_back(it.instance);
     }
+    frame.outlineBounds.push_back(bounds);
   }
 }
 

@@ -132,6 +132,7 @@ struct FrameBatches {
   std::vector<Batch> opaque, blended;
   /// Each outline with the meshes of its object and children; their records follow in this order.
   std::vector<std::pair<Outline*, std::vector<const Mesh*>>> outlines;
+  std::vector<Bounds> outlineBounds;  // world bounds of each outline's meshes
   std::size_t outlineFirst = 0;
   bool redrawStillShadows = false;
   std::uint64_t stillSignature = 0;  // of the kept map this frame asks for
