@@ -14,17 +14,7 @@
 namespace dw::reliability {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
+constexpr bool kSanitized = DOGWORK_ASAN;
 
 std::string nested(int depth, const std::string& inner = "0") { return std::string(depth, '[') + inner + std::string(depth, ']'); }
 

@@ -20,7 +20,7 @@ namespace {
 
 // The plain build's pass of the suites makes the 200 kills; the sanitizer build's pass, whose
 // programs start several times slower, adds a quarter of them under the sanitizers.
-#if defined(__SANITIZE_ADDRESS__)
+#if DOGWORK_ASAN
 constexpr int kDefaultKills = 50;
 #else
 constexpr int kDefaultKills = 200;

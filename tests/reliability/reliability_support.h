@@ -22,6 +22,18 @@
 
 #include "tests/dogwork_program.h"
 
+// Built with AddressSanitizer: g++ says so with __SANITIZE_ADDRESS__, clang++ through __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define DOGWORK_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DOGWORK_ASAN 1
+#endif
+#endif
+#ifndef DOGWORK_ASAN
+#define DOGWORK_ASAN 0
+#endif
+
 namespace dw::reliability {
 
 namespace fs = std::filesystem;

@@ -12,7 +12,7 @@
 #include "game/register_game.h"
 #include "tests/reliability/reliability_support.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if DOGWORK_ASAN
 #define DOGWORK_RSS_MEANINGFUL 0  // the sanitizer's quarantine holds freed memory on purpose
 #else
 #define DOGWORK_RSS_MEANINGFUL 1
