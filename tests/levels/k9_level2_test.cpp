@@ -20,6 +20,7 @@
 #include "game/levels/k9/level2/eight_dog_c.h"
 #include "game/levels/k9/level2/level8.h"
 #include "game/register_game.h"
+#include "tests/levels/in_process_game.h"
 #include "tests/engine/platform/temp_folder.h"
 
 namespace dw {
@@ -31,15 +32,8 @@ namespace fs = std::filesystem;
 class CourseRun {
  public:
   explicit CourseRun(float dt = 1.0f / 30.0f) : dt_(dt) {
-    GameOptions o;
-    o.assetsDir = fs::path(DOGWORK_SOURCE_DIR) / "assets";
-    o.dataDir = data_.path();
-    o.seed = 1;
+    GameOptions o = testing::phoneGameOptions(data_.path());
     o.level = 2;
-    o.screenWidth = 450;
-    o.screenHeight = 800;
-    o.registerGameTypes = &registerGameTypes;
-    o.start = gameStartRule();
     game_ = makeGameRuntime(o);
     std::vector<std::string> errors;
     EXPECT_NE(game_->startMain(errors), nullptr);

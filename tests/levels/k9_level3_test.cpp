@@ -17,6 +17,7 @@
 #include "engine/storage/progress_store.h"
 #include "game/levels/k9/level3/dog_test.h"
 #include "game/register_game.h"
+#include "tests/levels/in_process_game.h"
 #include "tests/engine/platform/temp_folder.h"
 
 namespace dw {
@@ -28,15 +29,10 @@ namespace fs = std::filesystem;
 class BombRun {
  public:
   explicit BombRun(int width = 450, int height = 800) {
-    GameOptions o;
-    o.assetsDir = fs::path(DOGWORK_SOURCE_DIR) / "assets";
-    o.dataDir = data_.path();
-    o.seed = 1;
+    GameOptions o = testing::phoneGameOptions(data_.path());
     o.level = 3;
     o.screenWidth = width;
     o.screenHeight = height;
-    o.registerGameTypes = &registerGameTypes;
-    o.start = gameStartRule();
     game_ = makeGameRuntime(o);
     std::vector<std::string> errors;
     EXPECT_NE(game_->startMain(errors), nullptr);

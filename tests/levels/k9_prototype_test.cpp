@@ -29,6 +29,7 @@
 #include "game/levels/k9/prototype/level1.h"
 #include "game/levels/k9/prototype/level_one_ui.h"
 #include "game/register_game.h"
+#include "tests/levels/in_process_game.h"
 #include "tests/engine/platform/temp_folder.h"
 #include "tests/levels/game_run.h"
 #include "tests/levels/picture_variance.h"
@@ -284,15 +285,8 @@ class PrototypeGame {
   static constexpr float kDt = 0.03f;
 
   explicit PrototypeGame(const std::string& scene = "Level/Prototype") {
-    GameOptions o;
-    o.assetsDir = fs::path(DOGWORK_SOURCE_DIR) / "assets";
-    o.dataDir = data_.path();
-    o.seed = 1;
+    GameOptions o = testing::phoneGameOptions(data_.path());
     o.scene = scene;
-    o.screenWidth = 450;
-    o.screenHeight = 800;
-    o.registerGameTypes = &registerGameTypes;
-    o.start = gameStartRule();
     game_ = makeGameRuntime(o);
     std::vector<std::string> errors;
     // Without a scene the fixture stays empty: the caller builds it.

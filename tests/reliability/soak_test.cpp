@@ -10,6 +10,7 @@
 #include "engine/platform/files.h"
 #include "game/core/level_manager.h"
 #include "game/register_game.h"
+#include "tests/levels/in_process_game.h"
 #include "tests/reliability/reliability_support.h"
 
 #if DOGWORK_ASAN
@@ -34,14 +35,7 @@ TEST(Soak, LevelLoadsRestartsAndNextMovesNeitherLeakNorGrow) {
   ASSERT_FALSE(levels.empty());
   TempDir data("soak");
   {
-    GameOptions o;
-    o.assetsDir = assetsDir();
-    o.dataDir = data.path();
-    o.seed = 1;
-    o.screenWidth = 450;
-    o.screenHeight = 800;
-    o.registerGameTypes = &registerGameTypes;
-    o.start = gameStartRule();
+    GameOptions o = testing::phoneGameOptions(data.path());
     auto game = makeGameRuntime(o);
     std::vector<std::string> errors;
     ASSERT_NE(game->startMain(errors), nullptr);

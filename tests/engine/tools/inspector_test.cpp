@@ -20,6 +20,7 @@
 #include "engine/tools/inspector.h"
 #include "engine/ui/event_system.h"
 #include "game/register_game.h"
+#include "tests/levels/in_process_game.h"
 #include "tests/engine/platform/temp_folder.h"
 
 namespace dw {
@@ -50,15 +51,9 @@ bool inside(const PixelRect& r, Vec2 p) { return p.x >= r.min.x && p.x < r.max.x
 class LevelOne : public ::testing::Test {
  protected:
   void SetUp() override {
-    GameOptions o;
-    o.assetsDir = fs::path(DOGWORK_SOURCE_DIR) / "assets";
-    o.dataDir = data_.path();
+    GameOptions o = testing::phoneGameOptions(data_.path());
     o.seed = 5;
     o.level = 1;
-    o.screenWidth = 450;
-    o.screenHeight = 800;
-    o.registerGameTypes = &registerGameTypes;
-    o.start = gameStartRule();
     game_ = makeGameRuntime(o);
     game_->input().setBackend(&hand_);
     std::vector<std::string> errors;

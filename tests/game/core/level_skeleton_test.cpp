@@ -14,6 +14,7 @@
 #include "game/levels/service/level4/level10.h"
 #include "game/levels/service/level5/level11.h"
 #include "game/register_game.h"
+#include "tests/levels/in_process_game.h"
 #include "tests/engine/platform/temp_folder.h"
 
 namespace dw {
@@ -22,15 +23,8 @@ namespace {
 class LevelGame {
  public:
   explicit LevelGame(int level) {
-    GameOptions o;
-    o.assetsDir = std::filesystem::path(DOGWORK_SOURCE_DIR) / "assets";
-    o.dataDir = data_.path();
-    o.seed = 1;
+    GameOptions o = testing::phoneGameOptions(data_.path());
     o.level = level;
-    o.screenWidth = 450;
-    o.screenHeight = 800;
-    o.registerGameTypes = &registerGameTypes;
-    o.start = gameStartRule();
     game_ = makeGameRuntime(o);
     std::vector<std::string> errors;
     EXPECT_NE(game_->startMain(errors), nullptr);
