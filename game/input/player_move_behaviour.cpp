@@ -3,6 +3,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/anim/animator.h"
+#include "engine/physics/character_controller.h"
 #include "engine/render/camera.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/runtime.h"
@@ -37,7 +38,14 @@ void PlayerMoveBehaviour::OnJoyStickInput(Vec2 inputDir) {
 void PlayerMoveBehaviour::fixedUpdate() {
   if (_animSpeed <= 0.05f) return;
   const float step = Runtime::current().time().fixedDeltaTime;
-  transform().translate(_moveDir * step * MoveSpeed, Space::World);
+  const Vec3 displacement = _moveDir * step * MoveSpeed;
+  // A character with a controller walks round what it meets instead of through it.
+  CharacterController* controller = getComponent<CharacterController>();
+  if (controller && controller->enabled()) {
+    controller->move(displacement);
+  } else {
+    transform().translate(displacement, Space::World);
+  }
 }
 
 }  // namespace dw

@@ -11,7 +11,8 @@ namespace dw {
 
 
 /// Creates a visible joystick when created, smooths its offset into a camera-relative movement
-/// vector, turns the character along it, drives the float "Blend" and moves in every physics step.
+/// vector, turns the character along it, drives the float "Blend" and moves in every physics step
+/// (through the character's CharacterController when it has an enabled one, so it stops at colliders).
 class PlayerMoveBehaviour : public Component {
  public:
   /// World units per second per unit of movement vector.

@@ -4,6 +4,8 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/physics/box_collider.h"
+#include "engine/physics/character_controller.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -170,6 +172,36 @@ TEST_F(JoystickTest, SmallDeflectionTurnsWithoutMoving) {
   EXPECT_LE(animator->getFloat("Blend"), 0.05f);
   EXPECT_EQ(dog->transform().position(), Vec3(0));
   EXPECT_NEAR(dog->transform().eulerAngles().y, 270.0f, 1.0f);
+}
+
+TEST_F(JoystickTest, ACharacterWithAControllerStopsAtAWallAndOneWithoutWalksThrough) {
+  // A wall across the way 2 units ahead (its near face at z = 1.75), and two seconds of full speed.
+  GameObject* wall = rt.scene().createObject("Wall");
+  wall->transform().setPosition(Vec3(0, 0.5f, 2));
+  wall->addComponent<BoxCollider>()->size = Vec3(4, 1, 0.5f);
+  joystick->gameObject().setActive(false);
+  auto walkOn = [&](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      mover->OnJoyStickInput(Vec2(0, 200));
+      frame();
+    }
+  };
+  walkOn(120);
+  EXPECT_GT(dog->transform().position().z, 2.5f) << "without a controller nothing stops it";
+
+  dog->transform().setPosition(Vec3(0));
+  auto* controller = dog->addComponent<CharacterController>();
+  controller->radius = 0.3f;
+  controller->height = 0.6f;
+  controller->center = Vec3(0, 0.3f, 0);
+  frame();
+  walkOn(120);
+  EXPECT_NEAR(dog->transform().position().z, 1.75f - 0.3f, 0.05f) << "it stops with its side against the wall";
+  EXPECT_NEAR(dog->transform().position().x, 0.0f, 1e-3f);
+
+  controller->setEnabled(false);
+  walkOn(120);
+  EXPECT_GT(dog->transform().position().z, 2.5f) << "a disabled controller does not hold it";
 }
 
 TEST_F(JoystickTest, DestroyedMoverIsNoLongerCalled) {
