@@ -213,6 +213,9 @@ int runCommandLine(int argc, char** argv) {
       ->check(checkFinite)
       ->check(CLI::Range(1e-4f, 1.0f / 3.0f));
   shot->add_option("--out", shotOut, "PNG file to write")->required();
+  std::string shotVision;
+  shot->add_option("--vision", shotVision, "Draw the picture as seen with deuteranopia or protanopia (red-green colour blindness)")
+      ->check(CLI::IsMember({"deuteranopia", "protanopia"}));
 
   // ---- prefs ----
   CLI::App* prefs = app.add_subcommand("prefs", "Print the progress store, \"key=value\" a line, sorted by key");
@@ -293,7 +296,7 @@ int runCommandLine(int argc, char** argv) {
     if (!shotScript.empty()) options.script = absolute(shotScript);
     options.seconds = shotAt;
     options.screenshot = absolute(shotOut);
-    return runShot(options);
+    return runShot(options, colourVisionNamed(shotVision));
   }
   if (autoplay->parsed()) {
     if (!autoAll && !autoLevelOpt->count() && autoScene.empty()) {

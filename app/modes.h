@@ -8,6 +8,7 @@
 
 #include "engine/app/headless_run.h"
 #include "engine/platform/window.h"
+#include "engine/render/colour_vision.h"
 #include "game/autoplay/autoplay.h"
 
 namespace dw {
@@ -26,8 +27,9 @@ int runWindow(const GameOptions& options, const WindowOptions& window, const std
               const FrameOptions& frames = {});
 /// Runs headless and prints how the run ended.
 int runHeadlessMode(const HeadlessOptions& options);
-/// Runs headless in an offscreen GL context and saves the last frame as a PNG.
-int runShot(const HeadlessOptions& options);
+/// Runs headless in an offscreen GL context and saves the last frame as a PNG; with `vision`, the
+/// picture as a player with that colour blindness sees it.
+int runShot(const HeadlessOptions& options, std::optional<ColourVision> vision = std::nullopt);
 /// The bots play (headless, or in the window); prints a table of the levels and exits 1 when one
 /// was not won. `recordDir` non-empty: a recording of the session is written there.
 /// `window`: play in a window of that size. `frames`: the window's cap and the statistics file (both modes).
