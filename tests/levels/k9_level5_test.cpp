@@ -90,6 +90,51 @@ TEST(K9Level5, AfterTheFindTheDogStaysPutAndTheWinnerFollowsThreeAndAHalfSeconds
   EXPECT_FALSE(fieldOf(before, "isFindDrug"));
 }
 
+TEST(K9Level5, TheDogStaysInsideTheRoomWhereverItIsSteered) {
+  // Eight seconds of steering carry the dog over 10 units: far through any wall it could pass.
+  struct Case {
+    const char* name;
+    int toX, toY;  // where the finger moves from (540, 1200)
+  };
+  const Case cases[] = {{"left", 380, 1200}, {"right", 700, 1200}, {"towards the camera", 540, 1360}, {"away", 540, 1040}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameRun run(std::string("k9l5-room-") + c.name);
+    const std::vector<std::string> script{
+        kStart, R"js({"at": 1.0, "press": [540, 1200]})js",
+        "{\"at\": 1.1, \"move\": [" + std::to_string(c.toX) + ", " + std::to_string(c.toY) + "]}"};
+    ASSERT_EQ(run.run(script, "--level 5 --seconds 9.5"), 0) << run.output();
+    const auto dog = run.object("Level5(Clone)/Dog_Police");
+    ASSERT_TRUE(dog.is_object());
+    const float x = dog["position"][0].get<float>(), z = dog["position"][2].get<float>();
+    // Inside the side walls (x = +-4) and the back wall (z = -7.5), on the floor in view (z < 2).
+    EXPECT_LT(std::fabs(x), 3.7f);
+    EXPECT_GT(z, -7.2f);
+    EXPECT_LT(z, 1.65f);
+  }
+}
+
+TEST(K9Level5, ACueAboveTheDogPulsesWhileTheFanIsRedAndGoesAtTheFind) {
+  // The fan's red is told by a second sign too: the cue shows once the drug is in the fan.
+  std::vector<std::string> script{kStart};
+  script.insert(script.end(), kSteerToDrugs.begin(), kSteerToDrugs.end());
+  GameRun close("k9l5-cue");
+  ASSERT_EQ(close.run(script, "--level 5 --until-active sniffCue --timeout 30"), 0) << close.output();
+  EXPECT_FALSE(fieldOf(close, "isFindDrug"));
+  const auto drug = close.object("drugTrans")["position"];
+  const auto dog = close.object("Level5(Clone)/Dog_Police")["position"];
+  const float dx = drug[0].get<float>() - dog[0].get<float>(), dz = drug[2].get<float>() - dog[2].get<float>();
+  EXPECT_LT(std::sqrt(dx * dx + dz * dz), Level5::kSniffRadius);
+
+  GameRun far("k9l5-cue-far");
+  ASSERT_EQ(far.run(script, "--level 5 --seconds 1.5"), 0) << far.output();
+  EXPECT_FALSE(far.active("sniffCue"));
+
+  GameRun won("k9l5-cue-won");
+  ASSERT_EQ(won.run(script, "--level 5 --until-active winnerPanel --timeout 30"), 0) << won.output();
+  EXPECT_FALSE(won.active("sniffCue"));
+}
+
 TEST(K9Level5, NothingMovesBeforeTheStartTap) {
   GameRun run("k9l5-waiting");
   ASSERT_EQ(run.run({R"js({"at": 0.3, "drag": {"from": [200, 300], "to": [200, 900], "seconds": 1.0}})js"},

@@ -11,6 +11,7 @@
 #include "engine/render/outline.h"
 #include "engine/render/particle_system.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/runtime.h"
 #include "engine/tween/tweens.h"
 #include "game/core/progress.h"
 #include "game/input/joy_stick_panel.h"
@@ -82,7 +83,7 @@ void Level5::update() {
   if (!dog || !drug) return;
 
   // 2. Sniffing fan.
-  if (!isFindDrug) UmbrellaAttack(dog->transform(), drug->transform(), kSniffAngle, kSniffRadius);
+  if (!isFindDrug) showSniffCue(UmbrellaAttack(dog->transform(), drug->transform(), kSniffAngle, kSniffRadius));
 
   // 3. The find.
   if (glm::length(dog->transform().position() - drug->transform().position()) < kFindDistance) {
@@ -119,6 +120,15 @@ void Level5::showBuilderFanAsSector() {
   built->setActive(false);
 }
 
+void Level5::showSniffCue(bool shown) {
+  GameObject* cue = sniffCue.get();
+  if (!cue) return;
+  if (cue->activeSelf() != shown) cue->setActive(shown);
+  if (!shown) return;
+  const float phase = static_cast<float>(Runtime::current().time().time) * kCuePulsesPerSecond * 6.2831853f;
+  cue->transform().setLocalScale(Vec3(1.0f + kCuePulse * std::sin(phase)));
+}
+
 void Level5::highlightDrug() {
   if (GameObject* drug = drugTrans.get()) {
     if (auto* outline = drug->getComponentInChildren<Outline>(true)) outline->setEnabled(true);
@@ -127,6 +137,7 @@ void Level5::highlightDrug() {
 
 void Level5::findDrug() {
   isFindDrug = true;
+  showSniffCue(false);
   if (GameObject* view = xRaySector.get()) view->setActive(false);
   setMoverEnabled(player, false);
   if (JoyStickPanel* panel = joyStickPanel.get()) panel->setEnabled(false);

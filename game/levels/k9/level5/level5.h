@@ -1,7 +1,8 @@
 #pragma once
 // Level5: the drug search. The player steers the police dog with the joystick; a fan in front of the
-// dog turns red while the drug is near its heading, and once the dog is within 1 unit the drawer
-// opens, the drug comes out and the level is won. The level cannot be lost.
+// dog turns red while the drug is near its heading (and a pulsing cue shows above the dog, so the
+// signal reads without telling red from green and over the desks), and once the dog is within 1 unit
+// the drawer opens, the drug comes out and the level is won. The level cannot be lost.
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "game/core/level_lifecycle.h"
@@ -27,6 +28,9 @@ class Level5 : public LevelController {
   /// Fan colours: red while the drug is in the fan, green otherwise (alpha 150 of 255).
   static constexpr Color kInsideColor{1.0f, 0.0f, 0.007843138f, 0.5882353f};
   static constexpr Color kOutsideColor{0.0f, 1.0f, 0.09411765f, 0.5882353f};
+  /// The cue above the dog grows and shrinks by this share of its size, this many times a second.
+  static constexpr float kCuePulse = 0.18f;
+  static constexpr float kCuePulsesPerSecond = 2.0f;
 
   /// The dog: carries PlayerMoveBehaviour and an animator.
   Ref<GameObject> player;
@@ -47,6 +51,8 @@ class Level5 : public LevelController {
   Ref<GameObject> xRaySector;
   /// The drawer that hides the drug.
   Ref<GameObject> deskFirst;
+  /// Shown and pulsing while the fan is red (optional).
+  Ref<GameObject> sniffCue;
 
   void start() override;
   void update() override;
@@ -71,6 +77,7 @@ class Level5 : public LevelController {
   void hideJoysticks();
   void drugRisen();
   void showBuilderFanAsSector();
+  void showSniffCue(bool shown);
 };
 
 }  // namespace dw

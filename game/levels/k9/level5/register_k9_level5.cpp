@@ -30,6 +30,7 @@ void registerK9Level5Types(TypeRegistry& registry) {
       .field("sector", &Level5::sector)
       .field("xRaySector", &Level5::xRaySector)
       .field("deskFirst", &Level5::deskFirst)
+      .field("sniffCue", &Level5::sniffCue)
       .field<bool>("startCount", &Level5::startCount)
       .field<float>("countTime", &Level5::countTime)
       .method("GameStartMethod", &Level5::GameStartMethod)
