@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include <algorithm>
+
 #include <CLI/CLI.hpp>
 #include <cmath>
 #include <cstdio>
@@ -80,6 +82,17 @@ void addScene(CLI::App& app, std::string& scene) {
       ->check([](const std::string& path) { return path.empty() ? "needs a template path" : ""; });
 }
 
+// The language to show, over the stored choice.
+void addLanguage(CLI::App& app, std::string& language) {
+  app.add_option("--language", language, "Show the texts in language CODE (en, es, de: a table under assets/text/)")
+      ->type_name("CODE")
+      ->check([](const std::string& code) {
+        const bool fine = !code.empty() && code.size() <= 16 &&
+                          std::all_of(code.begin(), code.end(), [](char c) { return (c >= 'a' && c <= 'z') || c == '-'; });
+        return fine ? "" : "needs a language code such as de";
+      });
+}
+
 // Per-frame figures written to a file.
 void addStats(CLI::App& app, std::string& stats) {
   app.add_option("--stats", stats, "Write each frame's wall and CPU time, their split and draw calls to FILE (CSV)")
@@ -101,6 +114,8 @@ int runCommandLine(int argc, char** argv) {
   std::string windowScene;
   addScene(app, windowScene);
   bool windowMute = false;
+  std::string windowLanguage;
+  addLanguage(app, windowLanguage);
   app.add_flag("--mute", windowMute, "Start with sound and music off (and remember it)");
   std::string windowRecord;
   app.add_option("--record", windowRecord, "Record the session to FILE for `run --headless --replay FILE`");
@@ -133,6 +148,8 @@ int runCommandLine(int argc, char** argv) {
   std::string runScene;
   addScene(*run, runScene);
   bool runMute = false;
+  std::string runLanguage;
+  addLanguage(*run, runLanguage);
   run->add_flag("--mute", runMute, "Start with sound and music off");
   auto* seedOpt = run->add_option("--seed", seed, "Seed of the random numbers (same seed and script, same run)");
   run->add_option("--dt", dt, "Seconds of game time per frame (default 1/60)")->check(checkFinite)->check(CLI::Range(1e-4f, 1.0f / 3.0f));
@@ -203,6 +220,8 @@ int runCommandLine(int argc, char** argv) {
   auto* shotLevelOpt = shot->add_option("--level", shotLevel, "Store \"LevelNum\" = N before the main scene starts");
   std::string shotScene;
   addScene(*shot, shotScene);
+  std::string shotLanguage;
+  addLanguage(*shot, shotLanguage);
   shot->add_option("--script", shotScript, "Input script (JSON Lines)")->check(CLI::ExistingFile);
   shot->add_option("--at", shotAt, "Seconds of game time to run before the picture (default 2)")
       ->check(checkFinite)
@@ -261,6 +280,7 @@ int runCommandLine(int argc, char** argv) {
     if (levelOpt->count()) options.game.level = level;
     options.game.scene = runScene;
     options.game.mute = runMute;
+    options.game.language = runLanguage;
     options.game.watchAssets = runWatch;
     options.game.levelRestart = kLevelRestart;
     if (seedOpt->count()) options.game.seed = seed;
@@ -289,6 +309,7 @@ int runCommandLine(int argc, char** argv) {
     options.game.seed = 1;
     if (shotLevelOpt->count()) options.game.level = shotLevel;
     options.game.scene = shotScene;
+    options.game.language = shotLanguage;
     const auto x = shotScreen.find('x');
     options.game.screenWidth = std::stoi(shotScreen.substr(0, x));
     options.game.screenHeight = std::stoi(shotScreen.substr(x + 1));
@@ -330,6 +351,8 @@ int runCommandLine(int argc, char** argv) {
   options.start = gameStartRule();
   options.scene = windowScene;
   options.mute = windowMute;
+  options.language = windowLanguage;
+  options.systemLanguages = true;
   options.watchAssets = windowWatch;
   options.levelRestart = kLevelRestart;
   WindowOptions window;

@@ -86,6 +86,7 @@ int start() {
   options.dataDir = "/save";
   options.drawing = true;
   options.audio = true;
+  options.systemLanguages = true;
   options.screenWidth = w.window->width();
   options.screenHeight = w.window->height();
   w.game = makeGameRuntime(options);

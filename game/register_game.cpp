@@ -6,6 +6,7 @@
 #include "game/levels/register_levels.h"
 #include "game/props/register_props.h"
 #include "game/sound/register_sound.h"
+#include "game/text/language.h"
 #include "game/util/register_util.h"
 
 namespace dw {
@@ -19,6 +20,6 @@ void registerGameTypes(TypeRegistry& registry) {
   registerSoundTypes(registry);
 }
 
-StartRule gameStartRule() { return {"LevelNum", "Level/"}; }
+StartRule gameStartRule() { return {"LevelNum", "Level/", &language::stored}; }
 
 }  // namespace dw

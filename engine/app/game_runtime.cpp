@@ -25,6 +25,8 @@
 #include "engine/tween/tweens.h"
 #include "engine/tools/live_reload.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/strings.h"
+#include "engine/platform/locales.h"
 
 namespace dw {
 
@@ -93,6 +95,12 @@ void addAssetValidators(TemplateLibrary& library) {
     parseAnimatorController(text, file, errors);
     return errors;
   });
+  library.registerFolderValidator(std::string(Strings::kFolder), [](const std::string& file, const std::string& text) {
+    std::vector<std::string> errors;
+    std::string problem;
+    if (!Strings::parse(text, problem)) errors.push_back(fmt::format("{}: {}", file, problem));
+    return errors;
+  });
   library.registerFolderValidator("audio", [](const std::string& file, const std::string& text) {
     std::vector<std::string> errors;
     if (file.size() >= 5 && file.compare(file.size() - 5, 5, ".json") == 0) parseSoundBook(text, file, errors);
@@ -137,6 +145,22 @@ std::unique_ptr<GameRuntime> makeGameRuntime(const GameOptions& options) {
   rt.add<RenderSystem>(Phase::Draw);
   rt.add<AudioSystem>(Phase::Input, fs, options.audio, options.mute);  // notices its output starting
   rt.add<Haptics>(Phase::Input, fs, options.audio);  // a run with a sound device has a player to feel them
+  Strings& strings = rt.add<Strings>(Phase::Service, fs);
+  {
+    // An explicit language, then the player's stored choice, then the system's wishes, then English.
+    std::vector<std::string> wanted;
+    if (!options.language.empty()) wanted.push_back(options.language);
+    if (options.start.storedLanguage) {
+      if (std::string stored = options.start.storedLanguage(fs); !stored.empty()) wanted.push_back(stored);
+    }
+    if (options.systemLanguages) {
+      for (std::string& l : preferredLocales()) wanted.push_back(std::move(l));
+    }
+    if (!options.language.empty() && strings.pick({options.language}) != languageCodeOf(options.language)) {
+      log::error("there are no texts in language \"{}\"", options.language);
+    }
+    strings.use(strings.pick(wanted));
+  }
   TemplateLibrary& library = rt.add<TemplateLibrary>(Phase::Service);
   library.setAssetsRoot(fs.assetsRoot());
   addAssetValidators(library);

@@ -14,6 +14,7 @@
 namespace dw {
 
 class Analytics;
+class Files;
 class GameObject;
 class Input;
 class ProgressStore;
@@ -27,6 +28,8 @@ struct StartRule {
   /// Templates under this folder (say "Levels/") are levels: asked for as GameOptions::scene they open
   /// inside the main scene, where the game shows its levels, not in place of it.
   std::string levelFolder;
+  /// The language the player chose, read from the game's settings ("" for none); may be null.
+  std::string (*storedLanguage)(Files&) = nullptr;
 };
 
 /// How to set up a game runtime.
@@ -60,6 +63,12 @@ struct GameOptions {
   /// With watchAssets: "Type.Method", the reflected method that restarts the level shown after a
   /// template was saved; "" (or none in the scene): the whole scene starts again.
   std::string levelRestart;
+  /// The language to show (a code with a table under text/); "" takes the player's stored choice,
+  /// then the system's languages when systemLanguages is set, then English.
+  std::string language;
+  /// Asks the system which languages its user prefers (the window and the browser; headless runs
+  /// stay in English unless told, so they give the same scene whatever the machine's locale).
+  bool systemLanguages = false;
 };
 
 class GameRuntime {

@@ -87,6 +87,8 @@ struct TypeInfo {
   std::vector<FieldInfo> fields;
   std::vector<MethodInfo> methods;
   unsigned callbacks = kCallsAll;
+  /// Runs on a new component once a template or a copy has set its fields (state derived from them).
+  std::function<void(Component&)> loaded;
   /// Field by name (also inherited ones), or nullptr.
   const FieldInfo* field(std::string_view name) const;
   /// Method by name, or nullptr.
@@ -188,6 +190,12 @@ class TypeBuilder {
   /// Registers a method without arguments (for event bindings, animation events and scheduled steps).
   TypeBuilder& method(const std::string& name, void (T::*m)()) {
     info_.methods.push_back({name, [m](Component& c) { (static_cast<T&>(c).*m)(); }});
+    return *this;
+  }
+
+  /// A method to run once a template or a copy has set the component's fields (see TypeInfo::loaded).
+  TypeBuilder& onLoaded(void (T::*m)()) {
+    info_.loaded = [m](Component& c) { (static_cast<T&>(c).*m)(); };
     return *this;
   }
 

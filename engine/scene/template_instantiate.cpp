@@ -105,6 +105,9 @@ std::shared_ptr<GameObject> build(const Template& tpl, Scene& scene) {
       for (const TemplateValue& v : comps[k].values) apply(v, c, built);
     }
   }
+  for (Component* c : built.components) {
+    if (c->typeInfo() && c->typeInfo()->loaded) c->typeInfo()->loaded(*c);
+  }
   built.objects.front()->setName(nodes.front().name + kCloneSuffix);
   return built.objects.front();
 }
@@ -223,6 +226,9 @@ GameObject* instantiate(const GameObject& original, Scene& scene, GameObject* pa
   std::shared_ptr<GameObject> root = copyTree(original, scene, nullptr, copies, fields);
   for (const PendingCopy& p : fields) {
     for (const FieldInfo& f : p.from->typeInfo()->fields) copyField(f, *p.from, *p.to, copies);
+  }
+  for (const PendingCopy& p : fields) {
+    if (p.to->typeInfo()->loaded) p.to->typeInfo()->loaded(*p.to);
   }
   root->setName(original.name() + kCloneSuffix);
   return scene.adopt(std::move(root), parent);

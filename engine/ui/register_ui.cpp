@@ -43,12 +43,14 @@ void registerUiTypes(TypeRegistry& registry) {
   auto text = registry.add<Text>("Text");
   addGraphicFields(text);
   text.field("text", &Text::text)
+      .field("textId", &Text::textId)
       .field("fontSize", &Text::fontSize)
       .field("bestFit", &Text::bestFit)
       .field("minFontSize", &Text::minFontSize)
       .enumField("alignment", &Text::alignment,
                  {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter", "MiddleRight",
-                  "LowerLeft", "LowerCenter", "LowerRight"});
+                  "LowerLeft", "LowerCenter", "LowerRight"})
+      .onLoaded(&Text::refreshText);
 
   registry.add<Button>("Button")
       .field("interactable", &Button::interactable)

@@ -20,8 +20,10 @@ class Text : public Graphic {
     raycastTarget = false;
     color = {0.2f, 0.2f, 0.2f, 1.0f};
   }
-  /// The string to draw (UTF-8).
+  /// The string to draw (UTF-8). A text with an id is given its words from the language in use.
   std::string text;
+  /// The id of its words in the string tables (see Strings); empty for a text set by code.
+  std::string textId;
   /// Glyph height in canvas units.
   int fontSize = 28;
   /// Shrink the glyphs (down to minFontSize) until the text fits its rectangle with no word broken
@@ -29,6 +31,11 @@ class Text : public Graphic {
   bool bestFit = false;
   int minFontSize = 12;
   TextAlignment alignment = TextAlignment::MiddleCenter;
+
+  /// Shows the words of `id` in the language in use (an empty id leaves the text as it is).
+  void setTextId(std::string id);
+  /// Takes the words of its id again (after a template set it, or the language changed).
+  void refreshText();
 };
 
 }  // namespace dw

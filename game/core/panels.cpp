@@ -57,13 +57,21 @@ void SetPanel::SetClick() {
   LevelManager::Instance()->NextLevel();
 }
 
-void ResultMessage::show(Text* message, const std::string& line) {
+void ResultMessage::show(Text* message, const std::string& lineId) {
   if (!message) return;
   if (!taken_) {
-    own_ = message->text;
+    ownId_ = message->textId;
+    ownText_ = message->text;
     taken_ = true;
   }
-  message->text = line.empty() ? own_ : line;
+  if (!lineId.empty()) {
+    message->setTextId(lineId);
+  } else if (!ownId_.empty()) {
+    message->setTextId(ownId_);
+  } else {
+    message->textId.clear();
+    message->text = ownText_;
+  }
 }
 
 void VictoryPanel::onEnable() {

@@ -40,11 +40,13 @@ class SetPanel : public Component {
 /// the panel's own words when the level has none.
 class ResultMessage {
  public:
-  void show(Text* message, const std::string& line);
+  /// `lineId`: the text id of the line ("" for the panel's own words).
+  void show(Text* message, const std::string& lineId);
 
  private:
   bool taken_ = false;
-  std::string own_;
+  std::string ownId_;
+  std::string ownText_;
 };
 
 /// The winner panel: the next button; its message says what the win means (a finished track).

@@ -2,6 +2,7 @@
 
 #include "engine/ui/text.h"
 #include "game/sound/sound_director.h"
+#include "game/text/text_ids.h"
 
 namespace dw {
 
@@ -20,7 +21,7 @@ void MuteButton::Toggle() {
 
 void MuteButton::refresh() {
   const SoundDirector* d = SoundDirector::Instance();
-  if (Text* t = label.get()) t->text = d && d->muted() ? "Muted" : "Sound";
+  if (Text* t = label.get()) t->setTextId(std::string(d && d->muted() ? text_ids::kMuted : text_ids::kSound));
 }
 
 }  // namespace dw

@@ -1,6 +1,6 @@
 #pragma once
 // MuteButton: the speaker button of the shell. A click switches sound off or on; its label shows
-// which ("Sound" with the sound on, "Muted" with it off).
+// which ("Sound" with the sound on, "Muted" with it off, in the language in use).
 #include "engine/core/ref.h"
 #include "engine/scene/component.h"
 

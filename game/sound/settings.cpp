@@ -1,5 +1,6 @@
 #include "game/sound/settings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -30,6 +31,20 @@ void readVolume(const nlohmann::json& settings, const char* key, float& value, s
     problem = fmt::format("\"{}\" is not a number from 0 to 1", key);
   }
 }
+void readLanguage(const nlohmann::json& settings, std::string& value, std::string& problem) {
+  const auto it = settings.find("language");
+  if (it == settings.end()) return;
+  // A language code: a few lower-case letters ("de"), maybe with a region ("pt-br").
+  const std::string code = it->is_string() ? it->get<std::string>() : std::string("?");
+  const bool fine = code.size() <= 16 && std::all_of(code.begin(), code.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || c == '-';
+  });
+  if (fine) {
+    value = code;
+  } else if (problem.empty()) {
+    problem = "\"language\" is not a language code";
+  }
+}
 }  // namespace
 
 Settings Settings::parse(const std::string& text, std::string& problem) {
@@ -45,6 +60,7 @@ Settings Settings::parse(const std::string& text, std::string& problem) {
   readVolume(*json, "musicVolume", s.musicVolume, problem);
   readVolume(*json, "effectsVolume", s.effectsVolume, problem);
   readBool(*json, "vibration", s.vibration, problem);
+  readLanguage(*json, s.language, problem);
   return s;
 }
 
@@ -60,10 +76,11 @@ Settings Settings::load(Files& files) {
 std::string Settings::text() const {
   // Hundredths, so 0.3 is written as 0.3 and not as the float nearest it.
   const auto volume = [](float v) { return std::round(static_cast<double>(v) * 100) / 100; };
-  const nlohmann::ordered_json j = {{"muted", muted},
-                                    {"musicVolume", volume(musicVolume)},
-                                    {"effectsVolume", volume(effectsVolume)},
-                                    {"vibration", vibration}};
+  nlohmann::ordered_json j = {{"muted", muted},
+                              {"musicVolume", volume(musicVolume)},
+                              {"effectsVolume", volume(effectsVolume)},
+                              {"vibration", vibration}};
+  if (!language.empty()) j["language"] = language;  // none: the system's language
   return j.dump(2) + "\n";
 }
 

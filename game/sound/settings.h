@@ -18,6 +18,8 @@ struct Settings {
   float effectsVolume = 1.0f;
   /// "vibration": short vibrations on the moments that matter.
   bool vibration = true;
+  /// "language": the code of the language the player chose ("de"); "" follows the system's.
+  std::string language;
 
   /// The settings in `text` (a settings.json); problems go to `problem`, "" when there is none.
   static Settings parse(const std::string& text, std::string& problem);

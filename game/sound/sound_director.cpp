@@ -61,7 +61,11 @@ void SoundDirector::apply() {
   if (haptics_) haptics_->setEnabled(settings_.vibration);
 }
 
-void SoundDirector::save() { settings_.save(files()); }
+void SoundDirector::save() {
+  // The language is the player's choice too, but made in the language row: keep what is stored.
+  settings_.language = Settings::load(files()).language;
+  settings_.save(files());
+}
 
 bool SoundDirector::muted() const { return audio_ && audio_->muted(); }
 

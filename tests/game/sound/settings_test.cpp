@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace dw {
 namespace {
 
-Settings with(bool muted, float music, float effects, bool vibration) {
+Settings with(bool muted, float music, float effects, bool vibration, std::string language = "") {
   Settings s;
+  s.language = std::move(language);
   s.muted = muted;
   s.musicVolume = music;
   s.effectsVolume = effects;
@@ -34,6 +37,12 @@ TEST(Settings, EachKeyIsReadOnItsOwnAndABadValueTakesItsDefault) {
       {"not json", {}, true},
       {"", {}, true},
       {R"({"muted": true)", {}, true},
+      {R"({"language": "de", "muted": true})", with(true, 1, 1, true, "de"), false},
+      {R"({"language": "pt-br"})", with(false, 1, 1, true, "pt-br"), false},
+      {R"({"language": ""})", {}, false},
+      {R"({"language": "../en", "vibration": false})", with(false, 1, 1, false), true},
+      {R"({"language": "DE"})", {}, true},
+      {R"({"language": 7})", {}, true},
   };
   for (const auto& c : cases) {
     std::string problem;
@@ -43,7 +52,7 @@ TEST(Settings, EachKeyIsReadOnItsOwnAndABadValueTakesItsDefault) {
 }
 
 TEST(Settings, TheWrittenFileReadsBackAsTheSameSettings) {
-  for (const Settings& s : {Settings{}, with(true, 0.3f, 0.7f, false), with(false, 0, 1, true)}) {
+  for (const Settings& s : {Settings{}, with(true, 0.3f, 0.7f, false, "es"), with(false, 0, 1, true)}) {
     std::string problem;
     const Settings back = Settings::parse(s.text(), problem);
     EXPECT_EQ(problem, "");
@@ -51,6 +60,7 @@ TEST(Settings, TheWrittenFileReadsBackAsTheSameSettings) {
     EXPECT_FLOAT_EQ(back.musicVolume, s.musicVolume);
     EXPECT_FLOAT_EQ(back.effectsVolume, s.effectsVolume);
     EXPECT_EQ(back.vibration, s.vibration);
+    EXPECT_EQ(back.language, s.language);
   }
   EXPECT_NE(with(true, 0.3f, 0.7f, false).text().find("\"musicVolume\": 0.3,"), std::string::npos)
       << "volumes are written as the player set them, not as the nearest float";
