@@ -4,9 +4,12 @@
 #include <string>
 #include <vector>
 
+#include <glm/common.hpp>
+#include <glm/vector_relational.hpp>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/math.h"
 #include "tests/levels/game_run.h"
 
 namespace dw {
@@ -36,12 +39,24 @@ std::vector<std::string> leadHome(double offset = 0.0) {
   return lines;
 }
 
-/// Straight ahead: the first crate is in the way.
+/// Straight ahead: the first crate is in the way, and the dog stops at it.
 std::vector<std::string> leadStraight() {
   std::vector<std::string> lines{kStart};
   stroke(lines, 1.0, 9.0, 0, 1);
   return lines;
 }
+
+/// Up one side of the first crate and across behind it: the man, following, cuts the corner and
+/// bumps into the crate. `side` is 1 for the right of it, -1 for the left.
+std::vector<std::string> cutTheCorner(int side) {
+  std::vector<std::string> lines{kStart};
+  stroke(lines, 1.0, 2.2, side, 1);
+  stroke(lines, 2.3, 5.6, 0, 1);
+  stroke(lines, 5.7, 9.0, -side, 0);
+  return lines;
+}
+
+std::vector<std::string> trip() { return cutTheCorner(1); }
 
 nlohmann::json component(const GameRun& run, const std::string& object, const std::string& type) {
   const auto o = run.object(object);
@@ -50,6 +65,41 @@ nlohmann::json component(const GameRun& run, const std::string& object, const st
     if (c["type"] == type) return c;
   }
   return nullptr;
+}
+
+/// Vector of three numbers from a dump.
+Vec3 vec3(const nlohmann::json& v) { return Vec3(v[0].get<float>(), v[1].get<float>(), v[2].get<float>()); }
+
+/// The drawn parts under `root` whose middles lie inside the box of an obstacle tagged "Barrier"
+/// ("Pelvis in CrateA"), from the scene dump at the end of a run.
+std::vector<std::string> partsInsideObstacles(const GameRun& run, const std::string& root) {
+  struct Box {
+    std::string name;
+    Vec3 centre, half;
+  };
+  std::vector<Box> boxes;
+  const auto dump = run.dump();
+  for (const auto& o : dump["objects"]) {
+    if (o["tag"] != "Barrier") continue;
+    for (const auto& c : o["components"]) {
+      if (c["type"] != "BoxCollider") continue;
+      const Vec3 scale = vec3(o["localScale"]);
+      boxes.push_back({o["name"], vec3(o["position"]) + vec3(c["fields"]["center"]) * scale,
+                       glm::abs(vec3(c["fields"]["size"]) * scale) * 0.5f});
+    }
+  }
+  std::vector<std::string> inside;
+  for (const auto& o : dump["objects"]) {
+    const std::string path = o["path"];
+    bool drawn = false;
+    for (const auto& c : o["components"]) drawn = drawn || c["type"] == "MeshFilter";
+    if (!drawn || path.find("/" + root + "/") == std::string::npos) continue;
+    const Vec3 p = vec3(o["position"]);
+    for (const auto& b : boxes) {
+      if (glm::all(glm::lessThanEqual(glm::abs(p - b.centre), b.half))) inside.push_back(std::string(o["name"]) + " in " + b.name);
+    }
+  }
+  return inside;
 }
 
 double eventTime(const GameRun& run, const std::string& status) {
@@ -86,12 +136,12 @@ TEST_P(ServiceLevel1Outcome, SendsOneResultAndShowsItsPanel) {
 
 INSTANTIATE_TEST_SUITE_P(Runs, ServiceLevel1Outcome,
                          ::testing::Values(Outcome{"win", leadHome(), "winnerPanel", "complete"},
-                                           Outcome{"trip", leadStraight(), "losePanel", "fail"}),
+                                           Outcome{"trip", trip(), "losePanel", "fail"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ServiceLevel1, ATripRemovesTheMansBodyAndTheCameraFollowsHim) {
   GameRun run("svc1-trip-state");
-  ASSERT_EQ(run.run(leadStraight(), "--level 7 --until-active losePanel --timeout 30"), 0) << run.output();
+  ASSERT_EQ(run.run(trip(), "--level 7 --until-active losePanel --timeout 30"), 0) << run.output();
   const auto man = run.object("Male_Blind0611");
   ASSERT_TRUE(man.is_object());
   for (const auto& c : man["components"]) {
@@ -106,6 +156,29 @@ TEST(ServiceLevel1, ATripRemovesTheMansBodyAndTheCameraFollowsHim) {
   ASSERT_TRUE(dog.is_object());
   EXPECT_FALSE(dog.value("enabled", true));
   EXPECT_FALSE(run.active("JoyStickPanel(Clone)"));
+}
+
+TEST(ServiceLevel1, TheDogStopsAtACrateAndTheManStaysBehindIt) {
+  GameRun run("svc1-straight");
+  ASSERT_EQ(run.run(leadStraight(), "--level 7 --seconds 9.5"), 0) << run.output();
+  const Vec3 dog = vec3(run.object("dogPlayer")["position"]);
+  const Vec3 crate = vec3(run.object("CrateA")["position"]);
+  EXPECT_LT(dog.z, crate.z - 0.45f) << "the dog walked into the crate";
+  EXPECT_NEAR(dog.x, 0.0f, 0.01f);
+  EXPECT_EQ(partsInsideObstacles(run, "dogPlayer"), std::vector<std::string>{});
+  // The man waits 1.2 behind the dog, clear of the crate: no trip, no result.
+  EXPECT_TRUE(component(run, "Male_Blind0611", "BlindPersonC").is_object());
+  EXPECT_EQ(run.events(), (std::vector<std::string>{"progression:start:gold_level_1"}));
+}
+
+TEST(ServiceLevel1, TheManFallsClearOfTheCrateHeBumpedInto) {
+  // He falls back away from what he bumped into, onto the ground he came over.
+  for (const int side : {1, -1}) {
+    GameRun run("svc1-fall-" + std::to_string(side));
+    ASSERT_EQ(run.run(cutTheCorner(side), "--level 7 --until-active losePanel --timeout 30"), 0) << run.output();
+    EXPECT_FALSE(component(run, "Male_Blind0611", "BlindPersonC").is_object()) << "side " << side;
+    EXPECT_EQ(partsInsideObstacles(run, "Male_Blind0611"), std::vector<std::string>{}) << "side " << side;
+  }
 }
 
 TEST(ServiceLevel1, TheWinnerPanelFollowsTheGoalAndThePairIsRemoved) {
@@ -146,7 +219,7 @@ TEST(ServiceLevel1, RetryAfterATripAndNextAfterAWinLeaveCleanly) {
     const char* nextStart;
   };
   const std::vector<Case> cases = {
-      {"retry", leadStraight(), "restartBtn", "progression:start:gold_level_1"},
+      {"retry", trip(), "restartBtn", "progression:start:gold_level_1"},
       {"next", leadHome(), "nextBtn", "progression:start:gold_level_2"},
   };
   for (const auto& c : cases) {
