@@ -47,7 +47,7 @@ void Painter2D::begin(int width, int height) {
 }
 
 void Painter2D::quad(PixelRect rect, Vec2 uv0, Vec2 uv1, Color color, float kind, float radius, float thickness,
-                     unsigned texture, PaintFill fill, float amount, Vec2 shapeHalf, Vec2 shapeCenter) {
+                     unsigned texture, PaintFill fill, float amount, Vec2 shapeHalf, Vec2 shapeCenter, bool solid) {
   amount = math::clamp01(amount);
   float radial = 1.0f;
   if (fill == PaintFill::Horizontal) {
@@ -62,7 +62,11 @@ void Painter2D::quad(PixelRect rect, Vec2 uv0, Vec2 uv1, Color color, float kind
     radial = amount;
   }
   if (rect.size().x <= 0 || rect.size().y <= 0 || color.a <= 0 || (fill == PaintFill::Radial && amount <= 0)) return;
-  const int program = radial < 1.0f ? kRadial : kind >= kKindSprite ? kTextured : kShapes;
+  const int program = radial < 1.0f          ? kRadial
+                      : kind >= kKindSprite    ? kTextured
+                      : solid                  ? kSolid
+                      : kind == kKindRounded   ? kRounded
+                                               : kRound;
   if (batches_.empty() || batches_.back().texture != texture || batches_.back().program != program)
     batches_.push_back({texture, program, vertices_.size() / 4, 0});
   ++batches_.back().count;
@@ -92,7 +96,42 @@ void Painter2D::shape(const PixelRect& rect, PaintShape s, Color color, float co
     case PaintShape::Circle: kind = kKindEllipse; break;
     case PaintShape::Ring: kind = kKindRing; break;
   }
+  if (kind == kKindRounded && fill != PaintFill::Radial) return roundedRectangle(rect, color, radius, fill, amount);
   quad(rect, {0, 0}, {1, 1}, color, kind, radius, thickness, 0, fill, amount, half, rect.center());
+}
+
+void Painter2D::roundedRectangle(const PixelRect& rect, Color color, float radius, PaintFill fill, float amount) {
+  // Only the rim works out coverage: the corners and a pixel wide band along each edge. The inside,
+  // every pixel of which is wholly covered, is flat colour, so a large panel costs little more than
+  // a clear.
+  const Vec2 half = rect.size() * 0.5f, center = rect.center();
+  constexpr float kEdge = 1.0f;
+  const float corner = std::max(radius, kEdge);
+  const float x0 = rect.min.x, x1 = rect.max.x, y0 = rect.min.y, y1 = rect.max.y;
+  if (x1 - x0 <= 2 * corner + kEdge || y1 - y0 <= 2 * corner + kEdge)
+    return quad(rect, {0, 0}, {1, 1}, color, kKindRounded, radius, 0, 0, fill, amount, half, center);
+  // A fill cuts the pieces where it cuts the whole.
+  amount = math::clamp01(amount);
+  PixelRect cut = rect;
+  if (fill == PaintFill::Horizontal) cut.max.x = x0 + (x1 - x0) * amount;
+  if (fill == PaintFill::Vertical) cut.max.y = y0 + (y1 - y0) * amount;
+  const auto piece = [&](float ax, float ay, float bx, float by, bool solid) {
+    const PixelRect p{{std::max(ax, cut.min.x), std::max(ay, cut.min.y)}, {std::min(bx, cut.max.x), std::min(by, cut.max.y)}};
+    if (p.max.x > p.min.x && p.max.y > p.min.y)
+      quad(p, {0, 0}, {1, 1}, color, kKindRounded, radius, 0, 0, PaintFill::Whole, 1, half, center, solid);
+  };
+  const float ix0 = x0 + corner, ix1 = x1 - corner, iy0 = y0 + corner, iy1 = y1 - corner;
+  piece(x0 + kEdge, iy0, x1 - kEdge, iy1, true);
+  piece(ix0, iy1, ix1, y1 - kEdge, true);
+  piece(ix0, y0 + kEdge, ix1, iy0, true);
+  piece(x0, iy0, x0 + kEdge, iy1, false);
+  piece(x1 - kEdge, iy0, x1, iy1, false);
+  piece(ix0, y1 - kEdge, ix1, y1, false);
+  piece(ix0, y0, ix1, y0 + kEdge, false);
+  piece(x0, y0, ix0, iy0, false);
+  piece(ix1, y0, x1, iy0, false);
+  piece(x0, iy1, ix0, y1, false);
+  piece(ix1, iy1, x1, y1, false);
 }
 
 unsigned Painter2D::spriteTexture(const std::string& assetPath) {
@@ -252,11 +291,11 @@ void Painter2D::flush() {
     abandonGpu();
     context_ = glContextGeneration();
   }
-  if (!programs_[kShapes].valid()) {
-    const char* const defines[kPrograms] = {"SHAPES", "TEXTURED", "RADIAL"};
+  if (!vao_) {
+    // Each program compiles when a batch first draws with it.
+    const char* const defines[kPrograms] = {"SOLID", "ROUNDED", "ROUND", "TEXTURED", "RADIAL"};
     for (int i = 0; i < kPrograms; ++i)
-      if (!programs_[i].build("painter", shaders::kPainterVertex, shaders::withDefines(shaders::kPainterFragment, {defines[i]}).c_str()))
-        return;
+      programs_[i].define("painter", shaders::kPainterVertex, shaders::withDefines(shaders::kPainterFragment, {defines[i]}));
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glGenBuffers(1, &ibo_);
@@ -298,11 +337,7 @@ void Painter2D::flush() {
   }
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   driverCall(glBufferData, GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(), GL_STREAM_DRAW);
-  for (auto& p : programs_) {
-    p.use();
-    p.set("uScreen", Vec2(static_cast<float>(width_), static_cast<float>(height_)));
-    p.set("uTexture", 0);
-  }
+  bool prepared[kPrograms] = {};
   int current = -1;
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -310,8 +345,15 @@ void Painter2D::flush() {
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glActiveTexture(GL_TEXTURE0);
   for (const Batch& b : batches_) {
-    if (b.program != current) programs_[b.program].use();
+    ShaderProgram& program = programs_[b.program];
+    if (b.program != current) program.use();
     current = b.program;
+    if (!program.valid()) continue;  // reported when it failed to build
+    if (!prepared[b.program]) {
+      program.set("uScreen", Vec2(static_cast<float>(width_), static_cast<float>(height_)));
+      program.set("uTexture", 0);
+      prepared[b.program] = true;
+    }
     glBindTexture(GL_TEXTURE_2D, b.texture ? b.texture : white_);
     driverCall(glDrawElements, GL_TRIANGLES, static_cast<GLsizei>(b.count * 6), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(b.first * 6 * sizeof(std::uint32_t)));

@@ -93,13 +93,15 @@ class Painter2D {
     float halfW, halfH, radius, thickness;
   };
   void quad(PixelRect rect, Vec2 uv0, Vec2 uv1, Color color, float kind, float radius, float thickness,
-            unsigned texture, PaintFill fill, float amount, Vec2 shapeHalf, Vec2 shapeCenter);
+            unsigned texture, PaintFill fill, float amount, Vec2 shapeHalf, Vec2 shapeCenter, bool solid = false);
+  void roundedRectangle(const PixelRect& rect, Color color, float radius, PaintFill fill, float amount);
   void glyphs(const PixelRect& rect, const std::vector<std::vector<char32_t>>& lines, const TextStyle& style,
               Vec2 offset, Color color);
   unsigned spriteTexture(const std::string& assetPath);
 
-  /// The painter's programs, cheapest first: plain shapes, textured quads, anything cut radially.
-  enum Program { kShapes = 0, kTextured = 1, kRadial = 2, kPrograms = 3 };
+  /// The painter's programs, cheapest first: flat colour, rounded rectangles, ellipses and rings,
+  /// textured quads, anything cut radially.
+  enum Program { kSolid = 0, kRounded = 1, kRound = 2, kTextured = 3, kRadial = 4, kPrograms = 5 };
   struct Batch {
     unsigned texture;
     int program;

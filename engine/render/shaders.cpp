@@ -252,35 +252,49 @@ in vec4 vSize;
 uniform sampler2D uTexture;
 out vec4 fragColor;
 // kind: 0 rounded rectangle, 1 ellipse, 2 ring, 3 sprite, 4 text (alpha from the atlas).
-// SHAPES draws kinds 0-2, TEXTURED kinds 3-4; RADIAL draws any kind cut by a radial fill. Each quad
-// goes to the cheapest program that can draw it.
+// SOLID draws the wholly covered inside of a shape, ROUNDED kind 0, ROUND kinds 1-2, TEXTURED kinds
+// 3-4; RADIAL draws any kind cut by a radial fill. Each quad goes to the cheapest program that can
+// draw it: a software rasteriser works out every branch of a shader, taken or not.
+float roundedCoverage(vec2 p) {
+  vec2 q = abs(p) - (vSize.xy - vec2(vSize.z));
+  float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vSize.z;
+  return clamp(0.5 - d, 0.0, 1.0);
+}
+float roundCoverage(vec2 p, float kind) {
+  vec2 e = p / max(vSize.xy, vec2(1e-3));
+  float r = length(e);
+  float pixels = min(vSize.x, vSize.y);
+  float d = (r - 1.0) * pixels;
+  float alpha = clamp(0.5 - d, 0.0, 1.0);
+  if (kind > 1.5) alpha *= clamp(0.5 + d + vSize.w, 0.0, 1.0);
+  return alpha;
+}
 void main() {
+#ifdef SOLID
+  fragColor = vColor;
+#else
   float kind = vShape.z;
   vec2 p = vShape.xy;
   float alpha = 1.0;
   vec4 colour = vColor;
-#if defined(SHAPES) || defined(RADIAL)
+#if defined(ROUNDED)
+  alpha = roundedCoverage(p);
+#elif defined(ROUND)
+  alpha = roundCoverage(p, kind);
+#elif defined(TEXTURED)
+  vec4 t = texture(uTexture, vUv);
+  if (kind < 3.5) colour *= t;
+  else alpha = t.r;
+#else
   if (kind < 0.5) {
-    vec2 q = abs(p) - (vSize.xy - vec2(vSize.z));
-    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vSize.z;
-    alpha = clamp(0.5 - d, 0.0, 1.0);
+    alpha = roundedCoverage(p);
   } else if (kind < 2.5) {
-    vec2 e = p / max(vSize.xy, vec2(1e-3));
-    float r = length(e);
-    float pixels = min(vSize.x, vSize.y);
-    float d = (r - 1.0) * pixels;
-    alpha = clamp(0.5 - d, 0.0, 1.0);
-    if (kind > 1.5) alpha *= clamp(0.5 + d + vSize.w, 0.0, 1.0);
-  }
-#endif
-#if defined(TEXTURED) || defined(RADIAL)
-  if (kind > 2.5) {
+    alpha = roundCoverage(p, kind);
+  } else {
     vec4 t = texture(uTexture, vUv);
     if (kind < 3.5) colour *= t;
     else alpha = t.r;
   }
-#endif
-#ifdef RADIAL
   // Radial fill: clockwise from the top.
   float ang = atan(p.x, p.y);
   if (ang < 0.0) ang += 6.2831853;
@@ -288,6 +302,7 @@ void main() {
 #endif
   fragColor = vec4(colour.rgb, colour.a * alpha);
   if (fragColor.a <= 0.002) discard;
+#endif
 }
 )";
 

@@ -22,7 +22,7 @@ extern const char* const kOutlineFragment;
 /// Camera-facing particle quads (bodies for withDefines; the fragment needs one LOOK_ define).
 extern const char* const kParticleVertex;
 extern const char* const kParticleFragment;
-/// UI shapes, sprites and text (the fragment is a body for withDefines: SHAPES, TEXTURED or RADIAL).
+/// UI shapes, sprites and text (the fragment is a body for withDefines: SOLID, ROUNDED, ROUND, TEXTURED or RADIAL).
 extern const char* const kPainterVertex;
 extern const char* const kPainterFragment;
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/render/font.h"
 #include "engine/render/painter2d.h"
 #include "engine/ui/button.h"
@@ -47,6 +50,63 @@ TEST_F(PainterTest, FillHalfCoversHalfTheRectangle) {
     const Bitmap b = target.read();
     EXPECT_TRUE(near(pixelAt(b, int(c.filledSpot.x), int(c.filledSpot.y)), {1, 0, 0, 1})) << int(c.fill);
     EXPECT_TRUE(near(pixelAt(b, int(c.emptySpot.x), int(c.emptySpot.y)), {0, 0, 0, 1})) << int(c.fill);
+  }
+}
+
+// A rounded rectangle is drawn in pieces (a flat inside, coverage worked out only along the rim);
+// every pixel must still be what the shape's coverage at the pixel's centre makes it, including
+// rectangles off the pixel grid, translucent ones, sharp corners and ones cut by a fill. Corners lie
+// on quarters of a pixel, where the rasteriser places them exactly.
+TEST_F(PainterTest, RoundedRectanglePixelsFollowTheShapesCoverage) {
+  struct Case {
+    const char* what;
+    PixelRect rect;
+    float radius;
+    float alpha;
+    PaintFill fill;
+    float amount;
+  };
+  const Case cases[] = {
+      {"on the pixel grid", {{10, 20}, {80, 140}}, 12, 1, PaintFill::Whole, 1},
+      {"off the grid", {{10.25f, 20.75f}, {79.5f, 139.25f}}, 11.5f, 1, PaintFill::Whole, 1},
+      {"translucent", {{5.5f, 30.25f}, {84.5f, 90.75f}}, 20, 0.5f, PaintFill::Whole, 1},
+      {"sharp corners", {{7.75f, 8.25f}, {60.25f, 150.75f}}, 0, 1, PaintFill::Whole, 1},
+      {"cut across", {{10.25f, 20.5f}, {79.75f, 139.5f}}, 15, 1, PaintFill::Horizontal, 0.375f},
+      {"cut upwards", {{10.25f, 20.5f}, {79.75f, 139.5f}}, 15, 1, PaintFill::Vertical, 0.8125f},
+      {"too small to split", {{40.25f, 70.25f}, {44.75f, 74.75f}}, 1, 1, PaintFill::Whole, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RenderSystem fresh;
+    fresh.settings.skyGradient = false;
+    fresh.addOverlay([&](Painter2D& p, Scene&, int, int) {
+      p.shape(c.rect, PaintShape::RoundedRectangle, {1, 1, 1, c.alpha}, c.radius, 0, c.fill, c.amount);
+    });
+    target.bind();
+    fresh.render(runtime.scene(), kWidth, kHeight, target.framebuffer());
+    const Bitmap b = target.read();
+    const Vec2 half = c.rect.size() * 0.5f, centre = c.rect.center();
+    const float radius = std::min(c.radius, std::min(half.x, half.y));
+    Vec2 cut = c.rect.max;
+    if (c.fill == PaintFill::Horizontal) cut.x = c.rect.min.x + c.rect.size().x * c.amount;
+    if (c.fill == PaintFill::Vertical) cut.y = c.rect.min.y + c.rect.size().y * c.amount;
+    int wrong = 0;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        const Vec2 at(float(x) + 0.5f, float(y) + 0.5f);
+        const Vec2 q = glm::abs(at - centre) - (half - Vec2(radius));
+        const float d = glm::length(glm::max(q, Vec2(0))) + std::min(std::max(q.x, q.y), 0.0f) - radius;
+        float coverage = std::clamp(0.5f - d, 0.0f, 1.0f);
+        // Only pixels whose centre lies inside the rectangle (and its fill's cut) are drawn; one
+        // whose centre lies on an edge may fall either side.
+        const auto onEdge = [](float v, float edge) { return std::fabs(v - edge) < 0.01f; };
+        if (onEdge(at.x, c.rect.min.x) || onEdge(at.y, c.rect.min.y) || onEdge(at.x, cut.x) || onEdge(at.y, cut.y)) continue;
+        if (at.x < c.rect.min.x || at.y < c.rect.min.y || at.x > cut.x || at.y > cut.y) coverage = 0;
+        const float expected = coverage * c.alpha;
+        if (std::fabs(pixelAt(b, x, y).r - expected) > 2.5f / 255.0f) ++wrong;
+      }
+    }
+    EXPECT_EQ(wrong, 0);
   }
 }
 
