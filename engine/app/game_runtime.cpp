@@ -106,6 +106,17 @@ void addAssetValidators(TemplateLibrary& library) {
     if (file.size() >= 5 && file.compare(file.size() - 5, 5, ".json") == 0) parseSoundBook(text, file, errors);
     return errors;
   });
+  library.registerCatalogue("sounds", SoundBank::kRecipesPath, [](TemplateLibrary& self) {
+    std::optional<std::vector<std::string>> names;
+    const std::optional<std::string> text = files().readText(self.assetsRoot() / SoundBank::kRecipesPath);
+    if (!text) return names;
+    std::vector<std::string> errors;
+    const SoundBook book = parseSoundBook(*text, SoundBank::kRecipesPath, errors);
+    if (!errors.empty()) return names;  // the sounds file's own problems are reported by its validator
+    names.emplace();
+    for (const SoundRecipe& r : book.sounds) names->push_back(r.name);
+    return names;
+  });
 }
 
 std::unique_ptr<GameRuntime> makeGameRuntime(const GameOptions& options) {

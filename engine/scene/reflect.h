@@ -57,6 +57,9 @@ struct FieldInfo {
   std::function<void*(Component&)> address;
   /// Names of the values of an Enum field, in value order (value i = names[i]).
   std::vector<std::string> enumNames;
+  /// For String fields: the catalogue whose names the value must be one of ("sounds"; see
+  /// TemplateLibrary::registerCatalogue); "" for any text. An empty value is always allowed.
+  std::string catalogue;
   /// For ComponentRef(List): the referenced type and how to pick it from an object.
   std::string refTypeName;
   /// For ComponentRef(List): the C++ type referred to (templates look up its registered name).
@@ -184,6 +187,12 @@ class TypeBuilder {
     f.getEnum = [](void* addr) { return static_cast<int>(*static_cast<E*>(addr)); };
     f.setEnum = [](void* addr, int v) { *static_cast<E*>(addr) = static_cast<E>(v); };
     info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  /// Makes the String field registered last name an entry of `catalogue` ("sounds"), checked when templates load.
+  TypeBuilder& namesFrom(std::string catalogue) {
+    info_.fields.back().catalogue = std::move(catalogue);
     return *this;
   }
 

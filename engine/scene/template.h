@@ -23,6 +23,8 @@
 //
 // Field values, by the field's kind:
 //   bool, integer, number, string            JSON values of that type
+//                                            (a string field may have to name an entry of a
+//                                            catalogue such as the sounds: TypeBuilder::namesFrom)
 //   2-, 3-, 4-vector                         arrays of 2, 3, 4 numbers
 //   colour                                   "#rrggbb", "#rrggbbaa" or [r, g, b] / [r, g, b, a] in 0..1
 //   enum                                     the value's name

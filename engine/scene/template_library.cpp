@@ -28,7 +28,7 @@ TemplateLibrary::~TemplateLibrary() = default;
 
 void TemplateLibrary::setAssetsRoot(fs::path root) {
   root_ = std::move(root);
-  cache_.clear();
+  clear();
 }
 
 const fs::path& TemplateLibrary::assetsRoot() {
@@ -49,7 +49,33 @@ void TemplateLibrary::registerKindValidator(std::string kind, AssetValidator val
   kindValidators_[std::move(kind)] = std::move(validator);
 }
 
-void TemplateLibrary::clear() { cache_.clear(); }
+void TemplateLibrary::registerCatalogue(std::string name, std::string source, NameCatalogue load) {
+  Catalogue& c = catalogues_[std::move(name)];
+  c = Catalogue{};
+  c.source = std::move(source);
+  c.load = std::move(load);
+}
+
+const std::set<std::string, std::less<>>* TemplateLibrary::catalogueNames(const std::string& name,
+                                                                          const std::string** source) {
+  auto it = catalogues_.find(name);
+  if (it == catalogues_.end()) return nullptr;
+  Catalogue& c = it->second;
+  if (!c.loaded) {
+    c.loaded = true;
+    if (auto names = c.load(*this)) c.names.emplace(names->begin(), names->end());
+  }
+  *source = &c.source;
+  return c.names ? &*c.names : nullptr;
+}
+
+void TemplateLibrary::clear() {
+  cache_.clear();
+  for (auto& [name, c] : catalogues_) {
+    c.loaded = false;
+    c.names.reset();
+  }
+}
 
 std::optional<std::string> TemplateLibrary::readFile(const std::string& resourceFile) {
   for (const fs::path& part : fs::path(resourceFile)) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,10 +15,15 @@
 
 namespace dw {
 
+class TemplateLibrary;
 class TypeRegistry;
 
 /// Checks one asset file of another kind; returns its problems as "file: /pointer: message".
 using AssetValidator = std::function<std::vector<std::string>(const std::string& file, const std::string& text)>;
+
+/// The names a catalogue holds (the sounds of the sounds file), or nullopt when they cannot be read
+/// (that file's own validator reports why; values then go unchecked).
+using NameCatalogue = std::function<std::optional<std::vector<std::string>>(TemplateLibrary& library)>;
 
 /// A service (Phase::Service) that game code reaches through the runtime, or used on its own.
 class TemplateLibrary : public Subsystem {
@@ -44,7 +50,10 @@ class TemplateLibrary : public Subsystem {
   void registerFolderValidator(std::string folder, AssetValidator validator);
   /// Hands validateAll() the files whose top-level "kind" is `kind` (anything but "template").
   void registerKindValidator(std::string kind, AssetValidator validator);
-  /// Forgets every cached template (the next load reads the files again).
+  /// Lets String fields registered with namesFrom(`name`) be checked against the names `load` reads;
+  /// `source` says where they come from in messages ("audio/sounds.json").
+  void registerCatalogue(std::string name, std::string source, NameCatalogue load);
+  /// Forgets every cached template and catalogue (the next load reads the files again).
   void clear();
 
  private:
@@ -57,6 +66,14 @@ class TemplateLibrary : public Subsystem {
   const Entry& loadEntry(const std::string& resourcePath);
   std::optional<std::string> readFile(const std::string& resourceFile);
   std::shared_ptr<Component> probe(const TypeInfo& type);
+  struct Catalogue {
+    std::string source;
+    NameCatalogue load;
+    bool loaded = false;
+    std::optional<std::set<std::string, std::less<>>> names;
+  };
+  // The names of catalogue `name`, read once; nullptr when there is no such catalogue or it cannot be read.
+  const std::set<std::string, std::less<>>* catalogueNames(const std::string& name, const std::string** source);
 
   const TypeRegistry* registry_;
   std::filesystem::path root_;
@@ -65,6 +82,7 @@ class TemplateLibrary : public Subsystem {
   std::vector<std::pair<std::string, std::shared_ptr<Template>>> loading_;
   std::map<std::string, AssetValidator, std::less<>> folderValidators_;
   std::map<std::string, AssetValidator, std::less<>> kindValidators_;
+  std::map<std::string, Catalogue, std::less<>> catalogues_;
   // Probe components of each type, never attached: they test whether a type fits a reference field.
   std::map<const TypeInfo*, std::shared_ptr<Component>> probes_;
 };

@@ -419,7 +419,16 @@ void TemplateParser::parseValue(const FieldInfo& field, const json& j, const std
     case FieldKind::Float: ok = readFloat(j, v.number); break;
     case FieldKind::String:
       ok = j.is_string();
-      if (ok) v.text = j.get<std::string>();
+      if (!ok) break;
+      v.text = j.get<std::string>();
+      if (!field.catalogue.empty() && !v.text.empty()) {
+        const std::string* source = nullptr;
+        const auto* names = library_.catalogueNames(field.catalogue, &source);
+        if (names && !names->count(v.text)) {
+          error(ptr, fmt::format("'{}' is not one of the {} of {}", v.text, field.catalogue, *source));
+          return;
+        }
+      }
       break;
     case FieldKind::Vec2: ok = readFloats(j, 2, &v.vector.x); break;
     case FieldKind::Vec3: ok = readFloats(j, 3, &v.vector.x); break;

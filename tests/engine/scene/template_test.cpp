@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/scene/template_library.h"
+#include "tests/engine/platform/temp_folder.h"
 #include "tests/engine/scene/template_test_types.h"
 
 namespace dw {
@@ -112,6 +113,38 @@ TEST_F(TemplateLoadTest, ValidateAllChecksEveryFileAndHandsOtherKindsToTheirVali
   });
   library.validateAll();
   EXPECT_EQ(animationFiles, std::vector<std::string>{"animations/Walk.json"});
+}
+
+TEST(TemplateCatalogue, AStringThatNamesAnEntryMustBeOneReadOnceUntilCleared) {
+  test::registerTemplateTestTypes();
+  testing::TempFolder assets;
+  testing::writeFile(assets / "Tuned.json", R"({"components": [{"type": "TplTune", "tune": "hum"}, {"type": "TplTune"}]})");
+  testing::writeFile(assets / "Wrong.json", R"({"children": [{"template": "Tuned", "overrides": [
+      {"path": ".", "components": [{"type": "TplTune", "tune": "humm"}]}]}]})");
+  TemplateLibrary library;
+  library.setAssetsRoot(assets.path());
+  // Without the catalogue nothing is checked.
+  EXPECT_NE(library.load("Wrong"), nullptr);
+
+  int reads = 0;
+  std::optional<std::vector<std::string>> tunes = std::vector<std::string>{"hum", "buzz"};
+  library.registerCatalogue("tunes", "tunes.json", [&](TemplateLibrary&) {
+    ++reads;
+    return tunes;
+  });
+  library.clear();
+  std::vector<std::string> errors;
+  EXPECT_NE(library.load("Tuned", errors), nullptr);
+  EXPECT_EQ(library.load("Wrong", errors), nullptr);
+  EXPECT_EQ(errors, std::vector<std::string>{
+                        "Wrong.json: /children/0/overrides/0/components/0/tune: 'humm' is not one of the tunes of tunes.json"});
+  EXPECT_EQ(reads, 1);
+
+  // A catalogue that cannot be read checks nothing; clear() reads it again.
+  tunes.reset();
+  library.clear();
+  EXPECT_NE(library.load("Wrong"), nullptr);
+  EXPECT_EQ(reads, 2);
 }
 
 }  // namespace

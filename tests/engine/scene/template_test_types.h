@@ -54,6 +54,12 @@ class TplProbe : public Component {
   void start() override { log().push_back(name() + ":start"); }
 };
 
+/// A string field that must name an entry of the "tunes" catalogue.
+class TplTune : public Component {
+ public:
+  std::string tune;
+};
+
 /// Registers the test types once in the global registry.
 inline void registerTemplateTestTypes() {
   TypeRegistry& r = TypeRegistry::global();
@@ -78,6 +84,7 @@ inline void registerTemplateTestTypes() {
       .field("onDone", &TplMover::onDone)
       .method("Jump", &TplMover::Jump);
   r.add<TplProbe>("TplProbe").field("peer", &TplProbe::peer);
+  r.add<TplTune>("TplTune").field("tune", &TplTune::tune).namesFrom("tunes");
 }
 
 /// The folder of the template fixtures.
