@@ -13,11 +13,15 @@ void registerSoundTypes(TypeRegistry& registry) {
       .method("ToggleMute", &SoundDirector::ToggleMute)
       .method("ToggleVibration", &SoundDirector::ToggleVibration);
   registry.add<SoundCue>("SoundCue")
-      .field("sound", &SoundCue::sound)
       .enumField("on", &SoundCue::on,
                  {"Activated", "Deactivated", "Clicked", "Pressed", "Parameter", "AnimationEvent", "ParticleStarted"})
       .field("parameter", &SoundCue::parameter)
-      .field("volume", &SoundCue::volume);
+      .field("sound", &SoundCue::sound)
+      .namesFrom("sounds")
+      .enumField("action", &SoundCue::action, {"Effect", "Music", "StopMusic"})
+      .field("volume", &SoundCue::volume)
+      .enumField("haptic", &SoundCue::haptic, vibrationNames())
+      .field("level", &SoundCue::level);
   registry.add<MuteButton>("MuteButton").field("label", &MuteButton::label).method("Toggle", &MuteButton::Toggle);
 }
 

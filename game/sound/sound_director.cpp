@@ -112,23 +112,20 @@ int SoundDirector::levelNumber() const {
   return LevelManager::TemplateNumber(levels->CurrentLevelNum, levels->TotleLevelNum);
 }
 
-void SoundDirector::cue(GameObject& object, CueTrigger trigger, const std::string& name, const std::string& controller) {
-  const int level = levelNumber();
-  if (haptics_)
-    if (const HapticRule* h = findHaptic(hapticCueTable(), trigger, name, level, controller))
-      haptics_->pulse(h->moment, h->strength, h->milliseconds, object.name());
+void SoundDirector::cue(GameObject& object, CueTrigger trigger, const std::string& name) {
+  const std::vector<SoundCue*> cues = object.getComponents<SoundCue>();
+  if (cues.empty()) return;
   const Vec3 where = object.transform().position();
-  bool placed = false;
-  for (SoundCue* c : object.getComponents<SoundCue>()) {
-    if (!c->enabled() || !c->answers(trigger, name)) continue;
-    audio_->playAt(c->sound, where, c->volume, object.name());
-    placed = true;
-  }
-  if (placed) return;
-  for (const CueRule* r : findCues(soundCueTable(), trigger, name, level, controller)) {
-    switch (r->action) {
-      case CueAction::Effect: audio_->playAt(r->sound, where, r->volume, object.name()); break;
-      case CueAction::Music: audio_->playMusic(r->sound, 1.0f, object.name()); break;
+  for (const SoundCue* c : chooseCues(cues, trigger, name, levelNumber())) {
+    if (haptics_ && c->haptic != Vibration::None) {
+      const VibrationMoment& v = vibrationMoment(c->haptic);
+      haptics_->pulse(v.name, v.strength, v.milliseconds, object.name());
+    }
+    switch (c->action) {
+      case CueAction::Effect:
+        if (!c->sound.empty()) audio_->playAt(c->sound, where, c->volume, object.name());
+        break;
+      case CueAction::Music: audio_->playMusic(c->sound, c->volume, object.name()); break;
       case CueAction::StopMusic: audio_->stopMusic(0.3f, object.name()); break;
     }
   }
@@ -136,15 +133,15 @@ void SoundDirector::cue(GameObject& object, CueTrigger trigger, const std::strin
 
 void SoundDirector::onActiveSwitched(GameObject& object, bool active) {
   if (!mine(object) || (active && !object.activeInHierarchy())) return;
-  cue(object, active ? CueTrigger::Activated : CueTrigger::Deactivated, object.name());
+  cue(object, active ? CueTrigger::Activated : CueTrigger::Deactivated);
 }
 
 void SoundDirector::onClicked(Button& button) {
-  if (mine(button.gameObject())) cue(button.gameObject(), CueTrigger::Clicked, button.name());
+  if (mine(button.gameObject())) cue(button.gameObject(), CueTrigger::Clicked);
 }
 
 void SoundDirector::onPressed(GameObject& object) {
-  if (mine(object)) cue(object, CueTrigger::Pressed, object.name());
+  if (mine(object)) cue(object, CueTrigger::Pressed);
 }
 
 void SoundDirector::onParameter(Animator& animator, std::int32_t id) {
@@ -153,16 +150,15 @@ void SoundDirector::onParameter(Animator& animator, std::int32_t id) {
   if (!asset) return;
   const int index = asset->parameterIndex(id);
   if (index < 0) return;
-  cue(animator.gameObject(), CueTrigger::Parameter, asset->parameters[static_cast<std::size_t>(index)].name,
-      animator.controller);
+  cue(animator.gameObject(), CueTrigger::Parameter, asset->parameters[static_cast<std::size_t>(index)].name);
 }
 
 void SoundDirector::onAnimationEvent(Animator& animator, const std::string& method) {
-  if (mine(animator.gameObject())) cue(animator.gameObject(), CueTrigger::AnimationEvent, method, animator.controller);
+  if (mine(animator.gameObject())) cue(animator.gameObject(), CueTrigger::AnimationEvent, method);
 }
 
 void SoundDirector::onParticles(ParticleSystem& particles) {
-  if (mine(particles.gameObject())) cue(particles.gameObject(), CueTrigger::ParticleStarted, particles.name());
+  if (mine(particles.gameObject())) cue(particles.gameObject(), CueTrigger::ParticleStarted);
 }
 
 }  // namespace dw

@@ -1,8 +1,8 @@
 #pragma once
 // SoundDirector: the game's ear. It listens to events the engine already reports (objects switched on
 // and off, button clicks, presses on 3D objects, animator parameters, animation events, particle
-// systems starting) and plays what the cue table (or a SoundCue on the object) says, panned by where
-// the object is on screen, and asks for a short vibration on the moments the haptic table names. It
+// systems starting) and plays what the SoundCues on the object say, panned by where the object is on
+// screen, with the short vibration a cue asks for. It
 // also owns the player's sound settings (mute, music and effects volume, vibration), kept in
 // settings.json in the data folder (see Settings); the M key or ToggleMute switches sound off and on.
 #include <cstdint>
@@ -13,7 +13,7 @@
 #include "engine/core/action.h"
 #include "game/core/base_manager.h"
 #include "game/sound/settings.h"
-#include "game/sound/sound_cue_table.h"
+#include "game/sound/sound_cue.h"
 
 namespace dw {
 
@@ -53,9 +53,8 @@ class SoundDirector : public BaseManager<SoundDirector> {
   void onParameter(Animator& animator, std::int32_t id);
   void onAnimationEvent(Animator& animator, const std::string& method);
   void onParticles(ParticleSystem& particles);
-  // Plays what the object's cues or the table say for the event; `name` is the parameter/event name or
-  // the object's name.
-  void cue(GameObject& object, CueTrigger trigger, const std::string& name, const std::string& controller = {});
+  // Plays what the object's cues say for the event; `name` is the parameter's or animation event's name.
+  void cue(GameObject& object, CueTrigger trigger, const std::string& name = {});
   bool mine(const GameObject& object) const;
   int levelNumber() const;
 

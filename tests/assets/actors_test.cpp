@@ -24,6 +24,7 @@
 #include "engine/scene/runtime.h"
 #include "engine/scene/template_instantiate.h"
 #include "engine/scene/template_library.h"
+#include "game/register_game.h"
 #include "tests/engine/render/gl_fixture.h"
 
 namespace dw {
@@ -79,7 +80,7 @@ struct Pose {
 class ActorsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    registerAllTypes(nullptr);
+    registerAllTypes(&registerGameTypes);  // the actors carry the game's sound cues
     previousAssets_ = files().assetsRoot();
     files().setAssetsRoot(DOGWORK_SOURCE_DIR "/assets");
     clearAnimatorControllerCache();

@@ -146,7 +146,9 @@ TEST(ServiceLevel1, ATripRemovesTheMansBodyAndTheCameraFollowsHim) {
   ASSERT_TRUE(man.is_object());
   for (const auto& c : man["components"]) {
     const std::string type = c["type"];
-    EXPECT_TRUE(type == "Animator" || type == "SkinnedMeshRenderer") << type << " should be gone after the trip";
+    // His body goes; his figure, his animator and what he sounds like stay.
+    EXPECT_TRUE(type == "Animator" || type == "SkinnedMeshRenderer" || type == "SoundCue")
+        << type << " should be gone after the trip";
   }
   const auto follow = component(run, "Main Camera", "CameraController");
   ASSERT_TRUE(follow.is_object());

@@ -79,6 +79,39 @@ def rgb(hex_colour):
     return [round(int(h[i:i + 2], 16) / 255.0, 4) for i in (0, 2, 4)]
 
 
+def cue(parameter, sound, volume=1.0, haptic=None):
+    """A SoundCue on the actor's root: what the actor sounds like when its animator raises `parameter`."""
+    c = {"type": "SoundCue", "on": "Parameter", "parameter": parameter, "sound": sound}
+    if volume != 1.0:
+        c["volume"] = volume
+    if haptic:
+        c["haptic"] = haptic
+    return c
+
+
+# What every dog and every person sounds like; a level adds cues to its instance to change one.
+SOUNDS = {
+    "animations/Dog": [
+        cue("Bark", "bark", haptic="bark"),
+        cue("Bite", "growl", haptic="bite"),
+        cue("ShakeHead", "growl", 0.6),
+        cue("Jump", "jump"),
+        cue("Happy", "yip"),
+        cue("Sit", "land", 0.5),
+        cue("Climb", "climb_step"),
+        cue("Walk", "footstep_dog", 0.4),
+        cue("Run", "footstep_dog", 0.5),
+        cue("Death", "hit"),
+    ],
+    "animations/Person": [
+        cue("Walk", "footstep_person", 0.4),
+        cue("Trip", "trip"),
+        cue("Arrest", "cuffs"),
+        cue("Death", "hit"),
+    ],
+}
+
+
 class Figure:
     """Collects the palette of one actor while its parts are declared."""
 
@@ -106,7 +139,7 @@ class Figure:
             {"type": "Animator", "controller": controller},
             {"type": "SkinnedMeshRenderer", "castShadows": True, "receiveShadows": True,
              "partColors": [rgb(c) for c in self.palette]},
-        ]
+        ] + SOUNDS[controller]
         obj["children"] = children
         return obj
 

@@ -5,7 +5,6 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "game/sound/sound_cue_table.h"
 #include "tests/levels/game_run.h"
 
 namespace dw {
@@ -70,29 +69,6 @@ TEST(HapticRuns, SwitchedOffInTheSettingsNothingVibratesAndSoundStillPlays) {
   std::ifstream sounds(run.dir() / "sound_log.jsonl");
   std::string text((std::istreambuf_iterator<char>(sounds)), {});
   EXPECT_NE(text.find("\"bark\""), std::string::npos);
-}
-
-TEST(HapticCueTable, ALevelsOwnRowWinsAndOtherLevelsFeelNothingOfIt) {
-  const struct {
-    CueTrigger trigger;
-    const char* name;
-    int level;
-    const char* controller;
-    const char* moment;  // nullptr: none
-  } cases[] = {
-      {CueTrigger::Parameter, "Bark", 4, "animations/Dog", "bark"},
-      {CueTrigger::Parameter, "Bark", 4, "animations/Person", nullptr},
-      {CueTrigger::Deactivated, "redSnap", 3, "", "wire"},
-      {CueTrigger::Deactivated, "redSnap", 5, "", nullptr},
-      {CueTrigger::Pressed, "Car_6E", 9, "", "car"},
-      {CueTrigger::Pressed, "Car_6E", 8, "", nullptr},
-      {CueTrigger::Activated, "winnerPanel", 12, "", "win"},
-      {CueTrigger::Deactivated, "winnerPanel", 12, "", nullptr},
-  };
-  for (const auto& c : cases) {
-    const HapticRule* r = findHaptic(hapticCueTable(), c.trigger, c.name, c.level, c.controller);
-    EXPECT_EQ(r ? std::string(r->moment) : "none", c.moment ? c.moment : "none") << c.name << " in level " << c.level;
-  }
 }
 
 }  // namespace

@@ -1,50 +1,99 @@
-// The game's cues: the table's precedence, and headless runs of the real game logging what it played.
+// The game's cues: which of an object's cues an event plays, check-assets on cues that name what the
+// game does not have, and headless runs of the real game logging what it played.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 
-#include "game/sound/sound_cue_table.h"
+#include "game/sound/sound_cue.h"
+#include "tests/engine/platform/temp_folder.h"
+#include "tests/dogwork_program.h"
 #include "tests/levels/game_run.h"
 
 namespace dw {
 namespace {
 
-TEST(SoundCueTable, ALevelsOwnRowWinsAndMusicIsChosenBesideTheEffect) {
+// One object's cues: which of them an event plays.
+TEST(SoundCue, OneEffectAndOneMusicChangePlayTheLevelsOwnCueFirstElseTheLaterOne) {
+  auto make = [](CueTrigger on, const char* sound, CueAction action = CueAction::Effect, int level = 0,
+                 const char* parameter = "") {
+    auto c = std::make_unique<SoundCue>();
+    c->on = on;
+    c->sound = sound;
+    c->action = action;
+    c->level = level;
+    c->parameter = parameter;
+    return c;
+  };
+  std::vector<std::unique_ptr<SoundCue>> owned;
+  owned.push_back(make(CueTrigger::Activated, "music_play", CueAction::Music));
+  owned.push_back(make(CueTrigger::Activated, "fuse", CueAction::Effect, 3));
+  owned.push_back(make(CueTrigger::Activated, "victory"));
+  owned.push_back(make(CueTrigger::Activated, "lose"));  // later: replaces "victory"
+  owned.push_back(make(CueTrigger::Parameter, "growl", CueAction::Effect, 0, "Bite"));
+  owned.push_back(make(CueTrigger::Parameter, "bark", CueAction::Effect, 0, "Bark"));
+  owned.push_back(make(CueTrigger::Deactivated, "", CueAction::StopMusic));
+  owned.push_back(make(CueTrigger::Clicked, "click"));
+  owned.back()->setEnabled(false);
+  std::vector<SoundCue*> cues;
+  for (auto& c : owned) cues.push_back(c.get());
+
   const struct {
     CueTrigger trigger;
     const char* name;
     int level;
-    const char* controller;
     std::vector<std::string> sounds;  // "" for a music stop
   } cases[] = {
-      {CueTrigger::Parameter, "Bark", 1, "animations/Dog", {"bark"}},
-      {CueTrigger::Parameter, "Bark", 1, "animations/Person", {}},
-      {CueTrigger::Parameter, "Death", 2, "animations/Dog", {"hit"}},
-      {CueTrigger::Parameter, "Death", 9, "animations/Dog", {"horn"}},
-      {CueTrigger::Activated, "winnerPanel", 4, "", {"victory", ""}},
-      {CueTrigger::Activated, "setPanel", 3, "", {"fuse", "music_play"}},
-      {CueTrigger::Activated, "setPanel", 2, "", {"music_play"}},
-      {CueTrigger::Clicked, "biteBtn", 6, "", {"needle_tick"}},
-      {CueTrigger::Clicked, "nextBtn", 6, "", {"click"}},
-      {CueTrigger::Pressed, "Car_17A", 9, "", {"brake"}},
-      {CueTrigger::Pressed, "Car_17A", 8, "", {}},
-      {CueTrigger::Deactivated, "redSnap", 3, "", {"snip"}},
+      {CueTrigger::Activated, "", 3, {"fuse", "music_play"}},  // the level's own beats a later one for every level
+      {CueTrigger::Activated, "", 5, {"lose", "music_play"}},
+      {CueTrigger::Parameter, "Bite", 5, {"growl"}},
+      {CueTrigger::Parameter, "Bark", 0, {"bark"}},
+      {CueTrigger::Parameter, "Sit", 5, {}},
+      {CueTrigger::Deactivated, "", 5, {""}},
+      {CueTrigger::Clicked, "", 5, {}},  // switched off
+      {CueTrigger::Pressed, "", 5, {}},
   };
   for (const auto& c : cases) {
     std::vector<std::string> got;
-    for (const CueRule* r : findCues(soundCueTable(), c.trigger, c.name, c.level, c.controller)) got.push_back(r->sound);
-    EXPECT_EQ(got, c.sounds) << c.name << " in level " << c.level;
+    for (const SoundCue* cue : chooseCues(cues, c.trigger, c.name, c.level)) got.push_back(cue->sound);
+    EXPECT_EQ(got, c.sounds) << static_cast<int>(c.trigger) << " " << c.name << " in level " << c.level;
   }
 }
 
-TEST(SoundCueTable, EveryRowNamesASoundOfTheSoundsFile) {
-  std::ifstream in(std::filesystem::path(DOGWORK_SOURCE_DIR) / "assets/audio/sounds.json");
-  const auto sounds = nlohmann::json::parse(in).at("sounds");
-  for (const CueRule& r : soundCueTable())
-    if (r.action != CueAction::StopMusic) {
-      EXPECT_TRUE(sounds.contains(r.sound)) << r.sound;
-    }
+// check-assets on a small assets folder whose cues name what the game does not have.
+TEST(SoundCue, CheckAssetsReportsAMissingSoundAnUnknownVibrationAndAnUnknownEvent) {
+  testing::TempFolder assets;
+  std::filesystem::create_directories(assets / "audio");
+  std::filesystem::copy_file(std::filesystem::path(DOGWORK_SOURCE_DIR) / "assets/audio/sounds.json",
+                             assets / "audio/sounds.json");
+  auto check = [&](const std::string& cues) {
+    testing::writeFile(assets / "Dog.json", R"({"components": [{"type": "Animator"}]})");
+    testing::writeFile(assets / "Level/Cues.json", R"({"components": [)" + cues + R"(],
+        "children": [{"template": "Dog", "overrides": [{"path": ".", "addComponents": [
+          {"type": "SoundCue", "on": "Parameter", "parameter": "Bark", "sound": "barkk"}]}]}]})");
+    testing::TempFolder out;
+    const std::string command = "'" + testing::dogworkProgram() + "' check-assets --assets '" + assets.path().string() +
+                                "' > '" + (out / "out.txt").string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1, testing::readFile(out / "out.txt"));
+  };
+  const auto [code, output] = check(R"({"type": "SoundCue", "on": "Activated", "sound": "victory", "haptic": "win"},
+      {"type": "SoundCue", "sound": "victoryy"},
+      {"type": "SoundCue", "sound": "lose", "haptic": "buzz"},
+      {"type": "SoundCue", "on": "Tapped", "sound": "lose"},
+      {"type": "SoundCue", "action": "StopMusic"})");
+  EXPECT_EQ(code, 1) << output;
+  for (const char* problem : {
+           "Level/Cues.json: /components/1/sound: 'victoryy' is not one of the sounds of audio/sounds.json",
+           "Level/Cues.json: /components/2/haptic: unknown value 'buzz' of haptic",
+           "Level/Cues.json: /components/3/on: unknown value 'Tapped' of on",
+           "Level/Cues.json: /children/0/overrides/0/addComponents/0/sound: 'barkk' is not one of the sounds",
+           "4 problems"})
+    EXPECT_NE(output.find(problem), std::string::npos) << problem << "\n" << output;
 }
 
 // Effects and music the run logged, in order, as "sound" (effects) and "~music" entries.
