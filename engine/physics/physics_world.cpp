@@ -43,37 +43,41 @@ bool posesEqual(Vec3 a, Quat qa, Vec3 b, Quat qb) { return a == b && qa == qb; }
 
 struct BodyState;
 
-struct ColliderState {
+struct ColliderState final : TransformWatch {
+  // Read by every step's look for changed shapes: kept together at the front.
   Collider* collider = nullptr;
+  ShapeKey key{};
+  Vec3 placementCenter{0};
+  Vec3 cachedScale{1};
+  bool trigger = false;
+  // The shape's world pose and scale are worked out again only after its transform (or an
+  // ancestor's) tells it that it moved, or its centre changed: still colliders cost nothing per step.
+  bool placementDirty = true;
+  bool queued = false;  // in the world's list of colliders that moved since the last step
+  bool placed = false;
+  bool controller = false;
+  bool moved = false;  // a standalone collider whose transform moved since it was placed
+  bool builtForBody = false;
   std::uint64_t id = 0;
   std::unique_ptr<btCollisionShape> shape;
-  ShapeKey key{};
-  bool builtForBody = false;
   std::unique_ptr<btCollisionObject> object;  // standalone placement only
   BodyState* body = nullptr;                  // rigid body it belongs to
   GameObject* owner = nullptr;                // body object, else own object (pairs within one owner are skipped)
   int childIndex = -1;                        // index in the body's compound, -1 when standalone
-  bool placed = false;
-  bool trigger = false;
-  bool controller = false;
-  bool moved = false;  // a standalone collider whose transform moved since it was placed
+  std::vector<ColliderState*>* movedList = nullptr;
+  Vec3 cachedPos{0};
+  Quat cachedRot = math::identity();
   Vec3 lastPos{0};
   Quat lastRot = math::identity();
   btTransform childPose;
-  // What the shape's world pose and scale were computed from, so that unmoved colliders skip the
-  // matrix work: the parent and placement revision of the object and of each ancestor, and the
-  // collider's centre.
-  struct LocalPlacement {
-    const GameObject* parent = nullptr;
-    std::uint64_t revision = 0;
-  };
-  static constexpr int kCachedDepth = 4;
-  std::array<LocalPlacement, kCachedDepth> placement{};
-  int placementDepth = -1;  // -1: nothing cached (or a hierarchy too deep to cache)
-  Vec3 placementCenter{0};
-  Vec3 cachedPos{0};
-  Quat cachedRot = math::identity();
-  Vec3 cachedScale{1};
+
+  void markMoved() {
+    placementDirty = true;
+    if (queued) return;
+    queued = true;
+    movedList->push_back(this);
+  }
+  void placementChanged() override { markMoved(); }
 };
 
 struct BodyState {
@@ -164,6 +168,7 @@ struct PhysicsWorld::Impl {
   OwnerFilter filter;
   btEmptyShape emptyShape;
   std::vector<std::unique_ptr<ColliderState>> colliders;  // creation order
+  std::vector<ColliderState*> moved;                      // placement changed since the last step
   std::vector<std::unique_ptr<BodyState>> bodies;
   bool structureDirty = false;
   std::vector<TouchPair> touching;  // as of the last delivery, sorted
@@ -203,34 +208,13 @@ void computeShapePose(const ColliderState& cs, Vec3& pos, Quat& rot) {
   }
 }
 
-// Whether the collider's object and its ancestors are placed as when the pose was last cached.
-bool placementUnchanged(const ColliderState& cs) {
-  if (cs.placementDepth < 0 || cs.placementCenter != cs.collider->center) return false;
-  const GameObject* o = &cs.collider->gameObject();
-  for (int i = 0; i < cs.placementDepth; ++i) {
-    if (!o) return false;
-    const ColliderState::LocalPlacement& p = cs.placement[std::size_t(i)];
-    if (o->parent() != p.parent || o->transform().revision() != p.revision) return false;
-    o = o->parent();
-  }
-  return o == nullptr;
-}
-
-// Refreshes the cached pose and scale when the placement changed; cheap for colliders that did not move.
+// Refreshes the cached pose and scale after a move or a new centre; nothing to do for still colliders.
 void refreshPlacement(ColliderState& cs) {
-  if (placementUnchanged(cs)) return;
+  if (!cs.placementDirty && cs.placementCenter == cs.collider->center) return;
   computeShapePose(cs, cs.cachedPos, cs.cachedRot);
   cs.cachedScale = absScale(cs.collider->transform());
   cs.placementCenter = cs.collider->center;
-  int depth = 0;
-  for (const GameObject* o = &cs.collider->gameObject(); o; o = o->parent()) {
-    if (depth == ColliderState::kCachedDepth) {
-      depth = -1;
-      break;
-    }
-    cs.placement[std::size_t(depth++)] = {o->parent(), o->transform().revision()};
-  }
-  cs.placementDepth = depth;
+  cs.placementDirty = false;
 }
 
 void shapePose(ColliderState& cs, Vec3& pos, Quat& rot) {
@@ -265,6 +249,7 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
 PhysicsWorld::~PhysicsWorld() {
   for (auto& cs : impl_->colliders) {
     if (cs->object) impl_->world.removeCollisionObject(cs->object.get());
+    cs->collider->transform().unwatch(*cs);
     cs->collider->world_ = nullptr;
     cs->collider->state_ = nullptr;
   }
@@ -312,6 +297,8 @@ void PhysicsWorld::addCollider(Collider& c) {
   cs->collider = &c;
   cs->id = c.instanceId();
   cs->controller = c.isController();
+  cs->movedList = &impl_->moved;
+  c.transform().watch(*cs);
   c.world_ = this;
   c.state_ = cs.get();
   impl_->colliders.push_back(std::move(cs));
@@ -342,6 +329,8 @@ void PhysicsWorld::removeCollider(Collider& c) {
     }
   }
   unplace(*impl_, *cs);
+  c.transform().unwatch(*cs);
+  if (cs->queued) impl_->moved.erase(std::find(impl_->moved.begin(), impl_->moved.end(), cs));
   c.world_ = nullptr;
   c.state_ = nullptr;
   auto& list = impl_->colliders;
@@ -551,16 +540,21 @@ void PhysicsWorld::adoptExisting(Scene& scene) {
 
 void PhysicsWorld::syncIn() {
   Impl& im = *impl_;
-  // Shape, trigger and layer changes made since the last step.
+  // Poses of what moved; the rest of the step reads the cached pose.
+  for (ColliderState* cs : im.moved) refreshPlacement(*cs);
+  // Shape and trigger changes made since the last step (plain fields, so every collider is looked at).
   for (auto& up : im.colliders) {
     ColliderState& cs = *up;
-    refreshPlacement(cs);  // the rest of the step reads the cached pose
-    if (cs.trigger != cs.collider->isTrigger) {
+    Collider& c = *cs.collider;
+    if (cs.placementCenter != c.center) {
+      cs.markMoved();
+      refreshPlacement(cs);
+    }
+    if (cs.trigger != c.isTrigger) {
       im.structureDirty = true;
       continue;
     }
-    const ShapeKey key = cs.collider->shapeKey(shapeScale(cs));
-    if (key != cs.key) {
+    if (c.shapeKey(cs.cachedScale) != cs.key) {
       unplace(im, cs);
       im.structureDirty = true;
     }
@@ -622,8 +616,9 @@ void PhysicsWorld::syncIn() {
     }
   }
   // Standalone colliders follow their transforms.
-  for (auto& up : im.colliders) {
-    ColliderState& cs = *up;
+  for (ColliderState* moved : im.moved) {
+    ColliderState& cs = *moved;
+    cs.queued = false;
     if (!cs.object) continue;
     const Vec3 p = cs.cachedPos;
     const Quat q = cs.cachedRot;
@@ -634,6 +629,7 @@ void PhysicsWorld::syncIn() {
     cs.object->setWorldTransform(pose(p, q));
     if (cs.object->getActivationState() == ISLAND_SLEEPING) cs.object->setActivationState(DISABLE_DEACTIVATION);
   }
+  im.moved.clear();
 }
 
 void PhysicsWorld::writeBack() {

@@ -69,6 +69,11 @@ void GameObject::setParent(GameObject* newParent, bool keepWorld) {
   parent_ = newParent;
   auto& to = parent_ ? parent_->children_ : scene_->roots_;
   to.push_back(self);
+  if (transform_.watchedHereOrBelow_) {
+    for (GameObject* a = parent_; a && !a->transform_.watchedHereOrBelow_; a = a->parent_)
+      a->transform_.watchedHereOrBelow_ = true;
+    transform_.placementMoved();
+  }
 
   if (keepWorld) {
     transform_.setPosition(worldPos);

@@ -11,9 +11,43 @@ Transform* Transform::parent() const {
 
 void Transform::setLocalRotation(Quat q) {
   const Quat normalized = glm::normalize(q);
-  if (normalized != localRotation_) ++revision_;
-  localRotation_ = normalized;
   eulerHint_.reset();
+  if (normalized == localRotation_) return;
+  localRotation_ = normalized;
+  changed();
+}
+
+void Transform::watch(TransformWatch& w) {
+  if (w.watched_ == this) return;
+  if (w.watched_) w.watched_->unwatch(w);
+  w.watched_ = this;
+  w.next_ = watches_;
+  watches_ = &w;
+  for (Transform* t = this; t && !t->watchedHereOrBelow_; t = t->parent()) t->watchedHereOrBelow_ = true;
+}
+
+void Transform::unwatch(TransformWatch& w) {
+  if (w.watched_ != this) return;
+  for (TransformWatch** at = &watches_; *at; at = &(*at)->next_) {
+    if (*at == &w) {
+      *at = w.next_;
+      break;
+    }
+  }
+  w.watched_ = nullptr;
+  w.next_ = nullptr;
+}
+
+void Transform::placementMoved() {
+  if (!watchedHereOrBelow_) return;
+  bool watched = watches_ != nullptr;
+  for (TransformWatch* w = watches_; w; w = w->next_) w->placementChanged();
+  for (const auto& child : owner_->children()) {
+    Transform& t = child->transform();
+    t.placementMoved();
+    watched = watched || t.watchedHereOrBelow_;
+  }
+  watchedHereOrBelow_ = watched;
 }
 
 Vec3 Transform::localEulerAngles() const {
@@ -23,9 +57,10 @@ Vec3 Transform::localEulerAngles() const {
 
 void Transform::setLocalEulerAngles(Vec3 d) {
   const Quat q = math::fromEuler(d);
-  if (q != localRotation_) ++revision_;
-  localRotation_ = q;
   eulerHint_ = Vec3(math::wrap360(d.x), math::wrap360(d.y), math::wrap360(d.z));
+  if (q == localRotation_) return;
+  localRotation_ = q;
+  changed();
 }
 
 Mat4 Transform::localToWorld() const {

@@ -8,6 +8,26 @@
 namespace dw {
 
 class GameObject;
+class Transform;
+
+/// Told when a watched transform's world placement may have changed: its own placement, an
+/// ancestor's, or its parent. Lets a cache of world placements visit only what moved.
+class TransformWatch {
+ public:
+  /// Called at once, inside the change: keep it short (note the change, work later).
+  virtual void placementChanged() = 0;
+
+ protected:
+  TransformWatch() = default;
+  TransformWatch(const TransformWatch&) = delete;
+  TransformWatch& operator=(const TransformWatch&) = delete;
+  ~TransformWatch() = default;
+
+ private:
+  friend class Transform;
+  Transform* watched_ = nullptr;
+  TransformWatch* next_ = nullptr;
+};
 
 /// Whether Translate and Rotate work in the object's own axes or in world axes.
 enum class Space { Self, World };
@@ -17,6 +37,8 @@ enum class Space { Self, World };
 class Transform {
  public:
   explicit Transform(GameObject* owner) : owner_(owner) {}
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
 
   /// The object this transform places.
   GameObject* gameObject() const { return owner_; }
@@ -25,15 +47,17 @@ class Transform {
 
   Vec3 localPosition() const { return localPosition_; }
   void setLocalPosition(Vec3 p) {
-    if (p != localPosition_) ++revision_;
+    if (p == localPosition_) return;
     localPosition_ = p;
+    changed();
   }
   Quat localRotation() const { return localRotation_; }
   void setLocalRotation(Quat q);
   Vec3 localScale() const { return localScale_; }
   void setLocalScale(Vec3 s) {
-    if (s != localScale_) ++revision_;
+    if (s == localScale_) return;
     localScale_ = s;
+    changed();
   }
   /// Local Euler angles in [0, 360); exactly the angles last written, until the rotation changes otherwise.
   Vec3 localEulerAngles() const;
@@ -80,14 +104,27 @@ class Transform {
   /// localPosition + layoutOffset. Zero for ordinary objects, so localPosition keeps its meaning.
   Vec3 layoutOffset() const { return layoutOffset_; }
   void setLayoutOffset(Vec3 offset) {
-    if (offset != layoutOffset_) ++revision_;
+    if (offset == layoutOffset_) return;
     layoutOffset_ = offset;
+    changed();
   }
   /// Changes whenever the local position, rotation, scale or layout offset takes another value, so
   /// a cache of what was worked out from them can tell that it still holds.
   std::uint64_t revision() const { return revision_; }
 
+  /// Starts / stops telling `watch` of placement changes (a watch follows one transform at a time).
+  void watch(TransformWatch& watch);
+  void unwatch(TransformWatch& watch);
+  /// Tells the watches here and below that the world placement may have changed (a new parent).
+  void placementMoved();
+
  private:
+  friend class GameObject;  // carries the watched mark to a new parent
+  void changed() {
+    ++revision_;
+    if (watchedHereOrBelow_) placementMoved();
+  }
+
   GameObject* owner_;
   Vec3 localPosition_{0};
   Quat localRotation_ = math::identity();
@@ -96,6 +133,9 @@ class Transform {
   // The Euler angles last written; reads give them back exactly.
   std::optional<Vec3> eulerHint_;
   std::uint64_t revision_ = 0;
+  TransformWatch* watches_ = nullptr;
+  // Set on a watched transform and its ancestors; cleared lazily once nothing below is watched.
+  bool watchedHereOrBelow_ = false;
 };
 
 }  // namespace dw

@@ -74,6 +74,14 @@ TEST_F(QueriesTest, StillColliderFollowsEveryChangeToItsPlacement) {
       {"new parent", 1, [](GameObject& o, GameObject&, BoxCollider&, GameObject& elsewhere) {
          o.setParent(&elsewhere, false);
        }, 5.0f},
+      {"new parent that moves later", 1, [](GameObject& o, GameObject&, BoxCollider&, GameObject& elsewhere) {
+         o.setParent(&elsewhere, false);
+         elsewhere.transform().setLocalPosition(Vec3(7, 0, 0));
+       }, 7.0f},
+      {"ancestor scale", 2, [](GameObject& o, GameObject& top, BoxCollider&, GameObject&) {
+         o.transform().setLocalPosition(Vec3(1, 0, 0));
+         top.transform().setLocalScale(Vec3(4, 1, 1));
+       }, 4.0f},
       {"deep hierarchy", 6, [](GameObject&, GameObject& top, BoxCollider&, GameObject&) {
          top.transform().setLocalPosition(Vec3(-3, 0, 0));
        }, -3.0f},
