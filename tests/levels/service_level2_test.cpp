@@ -50,7 +50,7 @@ TEST(ServiceLevel2, OutcomesSendOneResultWithTheirPanelDelays) {
   };
   const std::vector<Case> cases = {
       {"arch", runToTheArch(), "winnerPanel", "complete", 1.5},
-      {"crate", {kStart}, "losePanel", "fail", 1.0},
+      {"hurdle", {kStart}, "losePanel", "fail", 1.0},  // straight on into the first hurdle
   };
   for (const auto& c : cases) {
     GameRun run(std::string("svc2-") + c.name);
@@ -130,7 +130,7 @@ TEST(ServiceLevel2, SteeringIsTheSameAtEveryFrameRate) {
   }
 }
 
-/// The assets folder with the first crate of the run renamed "end" (still an obstacle).
+/// The assets folder with the first obstacle in the dog's way renamed "end" (still an obstacle).
 std::filesystem::path assetsWithEndObstacle(const std::filesystem::path& dir) {
   namespace fs = std::filesystem;
   const fs::path real = fs::path(DOGWORK_SOURCE_DIR) / "assets";
@@ -147,17 +147,27 @@ std::filesystem::path assetsWithEndObstacle(const std::filesystem::path& dir) {
   for (auto& child : doc["children"]) {
     if (child.value("name", "") != "Course") continue;
     for (auto& fixture : child["children"]) {
-      if (fixture.value("name", "") == "CrateA") fixture["name"] = "end";
+      if (fixture.value("name", "") == "HurdleA") fixture["name"] = "end";
     }
   }
   std::ofstream(copy / "Level" / "Level8.json") << doc.dump(1);
   return copy;
 }
 
+TEST(ServiceLevel2, TheDogRunningStraightOnHasOverFourSecondsBeforeItsFirstObstacle) {
+  // The first crate stands beside the straight line, so a new player has time to find the steering.
+  GameRun run("svc2-straight");
+  ASSERT_EQ(run.run({kStart}, "--level 8 --until-active losePanel --timeout 30"), 0) << run.output();
+  const auto hit = run.eventObjects().back().value("game_time", 0.0) - 1.0;  // the panel comes 1 s after the hit
+  EXPECT_GT(hit - 0.5, 4.0) << "hit " << hit - 0.5 << " s after the start tap";
+  EXPECT_NEAR(dogX(run), 0.0, 1e-4);
+  EXPECT_GT(run.object("player")["position"][2].get<double>(), run.object("CrateA")["position"][2].get<double>());
+}
+
 TEST(ServiceLevel2, AFixtureThatIsBothObstacleAndEndLosesOnce) {
   GameRun run("svc2-both");
   const auto assets = assetsWithEndObstacle(run.dir());
-  ASSERT_EQ(run.run({kStart}, "--assets '" + assets.string() + "' --level 8 --seconds 6"), 0) << run.output();
+  ASSERT_EQ(run.run({kStart}, "--assets '" + assets.string() + "' --level 8 --seconds 7"), 0) << run.output();
   EXPECT_EQ(run.events(), (std::vector<std::string>{"progression:start:gold_level_2", "design::gold_playtime",
                                                      "progression:fail:gold_level_2"}));
   EXPECT_TRUE(run.active("losePanel"));
