@@ -143,83 +143,82 @@ void Level6::Delay(const std::string& methodName, float time) { invoke(methodNam
 void Level6::update() {
   const Input& input = dw::input();
   const float dt = frameTime();
+  // As the circle reported it when the frame began, before this frame's bite attempt.
   const bool dragging = circleDrag && circleDrag->isDrag;
-
-  // 1. Counter.
   countPlayTime();
-
-  // 2. A press anywhere, UI included, is a bite attempt once play has started.
+  // A press anywhere, UI included, is a bite attempt once play has started.
   if (input.pointerPressed() && isGameStart) BiteMethod();
+  if (dragging) shakeCircle(input, dt);
+  if (input.pointerReleased()) releaseCircle();
+  winOnFullBar();
+  if (isStartBite) playMissedBite(dt);
+  if (isLeisure && leisureTime <= 11.0f) hideIdleHint(input, dt);
+}
 
-  // 3. A press while the circle reports a drag.
-  if (input.pointerPressed() && dragging) startPos = circlePosition();
-
-  // 4. Dragging the circle.
-  if (input.pointerHeld() && dragging) {
-    isStartDrag = true;
-    if (Animator* m = maleAnimator()) m->speed = 1;
-    endPos = circlePosition();
-    endPosOne = endPos;
-    invoke("NextTime", 0.0f);
-    // Tuned per frame at 60 fps; scaled by the frame time, every rate fills the bar alike.
-    const float frames = dt / kTunedFrameTime;
-    if (ShakeCounts(startPos, endPos, endPosOne, endPosTwo, kMinStep * frames)) {
-      setDrag(true);
-      if (GameObject* bar = levelUI->bgGreenAdd.get()) {
-        Vec3 s = bar->transform().localScale();
-        s.y += kGrowPerFrame * frames;
-        bar->transform().setLocalScale(s);
-      }
-    }
+void Level6::shakeCircle(const Input& input, float dt) {
+  if (input.pointerPressed()) startPos = circlePosition();
+  if (!input.pointerHeld()) return;
+  isStartDrag = true;
+  if (Animator* m = maleAnimator()) m->speed = 1;
+  endPos = circlePosition();
+  endPosOne = endPos;
+  invoke("NextTime", 0.0f);
+  // Tuned per frame at 60 fps; scaled by the frame time, every rate fills the bar alike.
+  const float frames = dt / kTunedFrameTime;
+  if (!ShakeCounts(startPos, endPos, endPosOne, endPosTwo, kMinStep * frames)) return;
+  setDrag(true);
+  if (GameObject* bar = levelUI->bgGreenAdd.get()) {
+    Vec3 s = bar->transform().localScale();
+    s.y += kGrowPerFrame * frames;
+    bar->transform().setLocalScale(s);
   }
+}
 
-  // 5. Release.
-  if (input.pointerReleased()) {
-    setDrag(false);
-    if (isStartDrag) invoke("MaleAnimatorPlaySpeed", 1.0f);
-  }
+void Level6::releaseCircle() {
+  setDrag(false);
+  if (isStartDrag) invoke("MaleAnimatorPlaySpeed", 1.0f);
+}
 
-  // 6. A full bar wins.
+void Level6::winOnFullBar() {
   GameObject* bar = levelUI->bgGreenAdd.get();
-  if (bar && bar->transform().localScale().y >= kFullBar && !isVictory) {
-    isVictory = true;
-    setActive(levelUI->circle, false);
-    lifecycle::victoryBurst(2.0f);
-    invoke("GameVictoryPanelAppear", 1.5f);
-    setActive(dragParent, false);
-    setDrag(false);
-    if (Animator* dog = playerAnimator.get()) dog->setBool("Bited", false);
-  }
+  if (!bar || !(bar->transform().localScale().y >= kFullBar) || isVictory) return;
+  isVictory = true;
+  setActive(levelUI->circle, false);
+  lifecycle::victoryBurst(2.0f);
+  invoke("GameVictoryPanelAppear", 1.5f);
+  setActive(dragParent, false);
+  setDrag(false);
+  if (Animator* dog = playerAnimator.get()) dog->setBool("Bited", false);
+}
 
-  // 7. The missed bite: the dog snaps at the side the needle points to, then the level is lost.
-  if (isStartBite) {
-    if (biteTime > kMissSeconds) {
-      isStartBite = false;
-      biteTime = 0;
-      invoke("GameLose", 0.8f);
-    } else {
-      const AutoRotate* gauge = missedNeedle_.get();
-      const float z = gauge ? gauge->transform().localEulerAngles().z : 0.0f;
-      Animator* dog = playerAnimator.get();
-      if (z < 270.0f) {
-        log::info("1");
-        if (dog) dog->setBool("isLeft", true);
-      } else {
-        log::info("2");
-        if (dog) dog->setBool("isRight", true);
-      }
-      biteTime += dt;
-    }
+void Level6::playMissedBite(float dt) {
+  // The dog snaps at the side the needle points to, then the level is lost.
+  if (biteTime > kMissSeconds) {
+    isStartBite = false;
+    biteTime = 0;
+    invoke("GameLose", 0.8f);
+    return;
   }
+  const AutoRotate* gauge = missedNeedle_.get();
+  const float z = gauge ? gauge->transform().localEulerAngles().z : 0.0f;
+  Animator* dog = playerAnimator.get();
+  if (z < 270.0f) {
+    log::info("1");
+    if (dog) dog->setBool("isLeft", true);
+  } else {
+    log::info("2");
+    if (dog) dog->setBool("isRight", true);
+  }
+  biteTime += dt;
+}
 
-  // 8. The idle hint gives way to a held press after 7 s.
-  if (isLeisure && leisureTime <= 11.0f) {
-    if (input.pointerHeld() && leisureTime > 7.0f) {
-      isLeisure = false;
-      setActive(levelUI->bk, false);
-    } else {
-      leisureTime += dt;
-    }
+void Level6::hideIdleHint(const Input& input, float dt) {
+  // The idle hint gives way to a held press after 7 s.
+  if (input.pointerHeld() && leisureTime > 7.0f) {
+    isLeisure = false;
+    setActive(levelUI->bk, false);
+  } else {
+    leisureTime += dt;
   }
 }
 

@@ -13,6 +13,7 @@ namespace dw {
 class Animator;
 class AutoRotate;
 class CircleDrag6;
+class Input;
 class LevelSixUI;
 
 class Level6 : public LevelController {
@@ -88,6 +89,12 @@ class Level6 : public LevelController {
   Animator* maleAnimator() const;
   Vec2 circlePosition() const;
   void setDrag(bool on);
+  // The steps of a frame, in order after the counter and the bite attempt.
+  void shakeCircle(const Input& input, float dt);  // while the circle reports a drag
+  void releaseCircle();
+  void winOnFullBar();
+  void playMissedBite(float dt);
+  void hideIdleHint(const Input& input, float dt);
 
   Bite bite_ = Bite::Undecided;
   Ref<AutoRotate> missedNeedle_;
