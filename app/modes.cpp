@@ -7,6 +7,7 @@
 #include "engine/scene/template_library.h"
 #include "engine/storage/progress_store.h"
 #include "game/register_game.h"
+#include "game/text/text_check.h"
 
 namespace dw {
 
@@ -42,7 +43,8 @@ int checkAssets(const std::filesystem::path& assetsDir) {
   TemplateLibrary library;
   library.setAssetsRoot(root);
   addAssetValidators(library);
-  const std::vector<std::string> problems = library.validateAll();
+  std::vector<std::string> problems = library.validateAll();
+  for (std::string& p : checkTextTables(root)) problems.push_back(std::move(p));
   for (const std::string& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
   if (!problems.empty()) {
     std::fprintf(stderr, "dogwork: %zu problem%s in %s\n", problems.size(), problems.size() == 1 ? "" : "s",

@@ -178,6 +178,16 @@ void Font::bakeGlyph(Atlas& a, std::size_t range, std::size_t index) {
   a.dirtyBottom = std::max(a.dirtyBottom, static_cast<int>(pc.y1));
 }
 
+bool Font::draws(char32_t cp) const {
+  const bool ranged = std::any_of(std::begin(kRanges), std::end(kRanges), [cp](const Range& r) {
+    return cp >= r.first && cp < r.first + static_cast<char32_t>(r.count);
+  });
+  if (!ranged) return false;
+  stbtt_fontinfo info;
+  if (!stbtt_InitFont(&info, data_.data(), stbtt_GetFontOffsetForIndex(data_.data(), 0))) return false;
+  return cp == ' ' || stbtt_FindGlyphIndex(&info, static_cast<int>(cp)) != 0;
+}
+
 GlyphQuad Font::glyph(char32_t cp, float pixelSize) {
   const int bake = bakeSizeFor(pixelSize);
   Atlas& a = atlas(bake);

@@ -31,6 +31,9 @@ class Font {
   /// The atlas size (in pixels) used for text of `pixelSize`.
   static int bakeSizeFor(float pixelSize);
 
+  /// True when `codepoint` is drawn as itself: in the character ranges the atlases hold and in the
+  /// font file (any other character is drawn as '?').
+  bool draws(char32_t codepoint) const;
   /// Quad of `codepoint` at `pixelSize`; unknown characters give '?'.
   GlyphQuad glyph(char32_t codepoint, float pixelSize);
   /// Width in pixels of one line.

@@ -271,6 +271,29 @@ float Painter2D::fitSize(std::string_view utf8, const TextStyle& style, Vec2 box
   }
 }
 
+bool Painter2D::fits(std::string_view utf8, const TextStyle& style, Vec2 box, float* size) {
+  const float px = style.minPixelSize > 0.0f ? fitSize(utf8, style, box) : style.pixelSize;
+  if (size) *size = px;
+  if (!font_) font_ = Font::standard();
+  if (!font_) return true;
+  const auto lines = layoutLines(utf8, px, style.wrap ? box.x : 0);
+  float widest = 0;
+  for (const auto& l : lines) widest = std::max(widest, font_->lineWidth(l, px));
+  const float blockH = px * 1.15f * static_cast<float>(lines.size() - 1) + font_->ascent(px) + font_->descent(px);
+  bool wholeWords = true;
+  std::vector<char32_t> word;
+  for (char32_t c : Font::decodeUtf8(utf8)) {
+    if (c == ' ' || c == '\n') {
+      wholeWords = wholeWords && font_->lineWidth(word, px) <= box.x;
+      word.clear();
+    } else {
+      word.push_back(c);
+    }
+  }
+  wholeWords = wholeWords && font_->lineWidth(word, px) <= box.x;
+  return widest <= box.x && blockH <= box.y && wholeWords;
+}
+
 void Painter2D::text(const PixelRect& rect, std::string_view utf8, const TextStyle& givenStyle) {
   if (utf8.empty() || givenStyle.pixelSize <= 0) return;
   TextStyle style = givenStyle;

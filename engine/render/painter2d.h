@@ -78,6 +78,10 @@ class Painter2D {
   /// which `utf8` fits `box` on its own lines (as many as its line breaks make); failing that, the
   /// largest at which it fits with every word whole on a line; the smallest when none fits.
   float fitSize(std::string_view utf8, const TextStyle& style, Vec2 box);
+  /// True when `utf8`, at the size text() would draw it (fitSize for a text that may shrink), lies
+  /// inside `box`: every line as wide as it at most, no word broken, the block no taller. `size` gets
+  /// that size.
+  bool fits(std::string_view utf8, const TextStyle& style, Vec2 box, float* size = nullptr);
   /// The lines `utf8` breaks into inside `width` pixels (no wrapping when width <= 0).
   std::vector<std::vector<char32_t>> layoutLines(std::string_view utf8, float pixelSize, float width);
   /// Number of quads drawn by the last flush (for tests and benchmarks).
