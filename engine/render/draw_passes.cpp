@@ -71,10 +71,8 @@ void ShadowMap::release() {
 
 void ShadowPass::draw(FrameBatches& batches, const Mat4& lightViewProj, int side, ShaderProgram& depth, unsigned instanceBuffer,
                       const CameraView& view, RenderStats& stats) {
-  for (GLenum unit : {GL_TEXTURE1, GL_TEXTURE2}) {
-    glActiveTexture(unit);
-    glBindTexture(GL_TEXTURE_2D, 0);  // never sample a map while drawing into it
-  }
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, 0);  // never sample a map while drawing into it
   glActiveTexture(GL_TEXTURE0);
   if (still.size != side) still.resize(side);
   glViewport(0, 0, side, side);
@@ -95,11 +93,27 @@ void ShadowPass::draw(FrameBatches& batches, const Mat4& lightViewProj, int side
     ++stats.shadowRedraws;
   }
   if (!batches.movingShadows.empty()) {
-    // Only the tiles the moving casters touch are drawn, so this map costs little.
-    if (moving.size != side) moving.resize(side);
-    glBindFramebuffer(GL_FRAMEBUFFER, moving.fbo);
-    driverCall(glClear, GL_DEPTH_BUFFER_BIT);
-    for (const Batch& b : batches.movingShadows) drawBatch(b, true, instanceBuffer, stats);
+    const bool whole = withMoving.size != side || copiedSignature_ != stillSignature || batches.redrawStillShadows;
+    if (withMoving.size != side) withMoving.resize(side);
+    // The copy gets the kept map back where the moving casters were drawn (or everywhere when the
+    // kept map changed), then the moving casters over it, each texel keeping the nearer depth.
+    const MapRect restore = whole ? MapRect{0, 0, side, side} : touched_;
+    if (!restore.empty()) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, still.fbo);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, withMoving.fbo);
+      driverCall(glBlitFramebuffer, restore.x0, restore.y0, restore.x1, restore.y1, restore.x0, restore.y0, restore.x1, restore.y1,
+                 GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    }
+    copiedSignature_ = stillSignature;
+    const MapRect& r = batches.movingRect;
+    touched_ = r;
+    glBindFramebuffer(GL_FRAMEBUFFER, withMoving.fbo);
+    if (!r.empty()) {
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+      for (const Batch& b : batches.movingShadows) drawBatch(b, true, instanceBuffer, stats);
+      glDisable(GL_SCISSOR_TEST);
+    }
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, view.framebuffer);
@@ -108,13 +122,14 @@ void ShadowPass::draw(FrameBatches& batches, const Mat4& lightViewProj, int side
 
 void ShadowPass::abandon() {
   still.abandon();
-  moving.abandon();
-  stillSignature = 0;
+  withMoving.abandon();
+  stillSignature = copiedSignature_ = 0;
+  touched_ = {};
 }
 
 void ShadowPass::release() {
   still.release();
-  moving.release();
+  withMoving.release();
 }
 
 // ---- background and sky ----
@@ -147,9 +162,7 @@ void SurfacePass::prepare(const CameraView& view, const SurfaceLighting& lit) {
   lighting_ = lit;
   for (bool& p : prepared_) p = false;
   glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, lit.shadows ? lit.stillMap : 0);
-  glActiveTexture(GL_TEXTURE2);
-  glBindTexture(GL_TEXTURE_2D, lit.movingShadows ? lit.movingMap : 0);
+  glBindTexture(GL_TEXTURE_2D, lit.shadows ? lit.shadowMap : 0);
   glActiveTexture(GL_TEXTURE0);
 }
 
@@ -175,8 +188,6 @@ void SurfacePass::use(int i) {
   p.set("uLightViewProjection", lit.lightViewProjection);
   p.set("uShadowStrength", lit.shadows ? light->shadowStrength : 0.0f);
   p.set("uShadowMap", 1);
-  p.set("uMovingShadowMap", 2);
-  p.set("uMovingShadows", lit.movingShadows ? 1 : 0);
 }
 
 void SurfacePass::drawOpaque(const std::vector<Batch>& batches, unsigned instanceBuffer, RenderStats& stats) {

@@ -104,6 +104,23 @@ void buildShadowBatches(FrameBatches& frame, const std::vector<DrawItem>& items,
   if (frame.redrawStillShadows) batchRuns(frame, items, frame.stillShadows, false);
   orderCasters(frame, items, light, false);
   batchRuns(frame, items, frame.movingShadows, false);
+  // The moving casters' footprint on the map (the light's projection is orthographic), a texel wider
+  // on every side.
+  Vec2 lo(1e30f), hi(-1e30f);
+  for (std::uint32_t i : frame.order) {
+    const DrawItem& it = items[i];
+    for (int k = 0; k < 8; ++k) {
+      const Vec3 corner = it.center + it.extents * Vec3(k & 1 ? 1 : -1, k & 2 ? 1 : -1, k & 4 ? 1 : -1);
+      const Vec2 uv = Vec2(lightViewProj * Vec4(corner, 1)) * 0.5f + 0.5f;
+      lo = glm::min(lo, uv);
+      hi = glm::max(hi, uv);
+    }
+  }
+  frame.movingRect = {};
+  if (frame.order.empty()) return;
+  const float side = static_cast<float>(request.mapSize);
+  const auto texel = [&](float v, float pad) { return static_cast<int>(std::clamp(std::floor(v * side + pad), 0.0f, side)); };
+  frame.movingRect = {texel(lo.x, -1), texel(lo.y, -1), texel(hi.x, 2), texel(hi.y, 2)};
 }
 
 void buildSurfaceBatches(FrameBatches& frame, const std::vector<DrawItem>& items, const Frustum& camera) {
@@ -314,6 +331,7 @@ void buildBatches(FrameBatches& out, const std::vector<DrawItem>& items, const C
   out.instances.clear();
   out.stillShadows.clear();
   out.movingShadows.clear();
+  out.movingRect = {};
   out.redrawStillShadows = false;
   out.stillSignature = 0;
   if (shadows.lightViewProjection) buildShadowBatches(out, items, shadows);

@@ -125,10 +125,17 @@ void measureDepths(std::vector<DrawItem>& items, const CameraView& view);
 /// distance around the point the camera looks at, snapped so a small camera move keeps it.
 Mat4 fitLightView(const Bounds& casters, const CameraView& view, Vec3 lightDirection, const RenderSettings& settings);
 
+/// Texels of a shadow map, from (x0, y0) up to but not including (x1, y1).
+struct MapRect {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool empty() const { return x1 <= x0 || y1 <= y0; }
+};
+
 /// Batching: the frame's instance records in the order the batches read them.
 struct FrameBatches {
   std::vector<InstanceData> instances;
   std::vector<Batch> stillShadows, movingShadows;  // still ones only when the kept map is redrawn
+  MapRect movingRect;  // the texels the moving casters can touch
   std::vector<Batch> opaque, blended;
   /// Each outline with the meshes of its object and children; their records follow in this order.
   std::vector<std::pair<Outline*, std::vector<const Mesh*>>> outlines;
@@ -163,16 +170,22 @@ struct ShadowMap {
   void release();
 };
 
-/// Shadow maps: the kept map of still casters (redrawn only when asked) and the map of moving ones.
+/// Shadow maps: the kept map of still casters (redrawn only when asked) and a copy of it with the
+/// moving casters drawn over it, so a surface reads one map. Each frame the copy gets back only the
+/// texels the moving casters touched the frame before, and they are drawn only into theirs.
 class ShadowPass {
  public:
-  ShadowMap still, moving;
+  ShadowMap still, withMoving;
   std::uint64_t stillSignature = 0;
   /// Draws the maps `batches` asks for; `depth` is the depth-only program.
   void draw(FrameBatches& batches, const Mat4& lightViewProjection, int mapSize, ShaderProgram& depth, unsigned instanceBuffer,
             const CameraView& view, RenderStats& stats);
   void abandon();
   void release();
+
+ private:
+  std::uint64_t copiedSignature_ = 0;  // of the kept map `withMoving` was last copied whole from
+  MapRect touched_;                    // texels of `withMoving` the moving casters were drawn into
 };
 
 /// Background: a clear to the camera's colour (or of depth only).
@@ -190,9 +203,9 @@ struct SurfaceLighting {
   const Light* light;
   Vec3 direction;
   const RenderSettings* settings;
-  bool shadows, movingShadows;
+  bool shadows;
   Mat4 lightViewProjection;
-  unsigned stillMap, movingMap;
+  unsigned shadowMap;  // the kept map, or its copy with the moving casters
 };
 
 /// Opaque and blended surfaces with the five surface programs.

@@ -210,8 +210,8 @@ void RenderSystem::renderCamera(const render::FrameScene& frame, const render::C
   const bool movingShadows = shadows && !batches.movingShadows.empty();
 
   render::clearBackground(view);
-  g.surfaces.prepare(view, {frame.light, lightDirection, &settings, shadows, movingShadows, lightViewProj, g.shadows.still.texture,
-                            g.shadows.moving.texture});
+  g.surfaces.prepare(view, {frame.light, lightDirection, &settings, shadows, lightViewProj,
+                            movingShadows ? g.shadows.withMoving.texture : g.shadows.still.texture});
   g.surfaces.drawOpaque(batches.opaque, g.instanceVbo, stats_);
   if (view.clearColor && settings.skyGradient) g.sky.draw(view, g.emptyVao, stats_);
   g.surfaces.drawBlended(batches.blended, g.instanceVbo, stats_);

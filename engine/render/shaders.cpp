@@ -97,15 +97,12 @@ uniform vec3 uFogColor;
 #ifdef SHADOWS
 precision highp sampler2DShadow;
 in vec3 vShadow;
-uniform sampler2DShadow uShadowMap;        // casters that keep still
-uniform sampler2DShadow uMovingShadowMap;  // casters that moved lately (when uMovingShadows is set)
-uniform int uMovingShadows;
+uniform sampler2DShadow uShadowMap;  // every caster, still and moving
 uniform float uShadowStrength;
 float sunlight() {
-  // One linear comparison lookup per map: the sampler blends the four nearest texels' tests (a soft edge).
+  // One linear comparison lookup: the sampler blends the four nearest texels' tests (a soft edge).
   vec3 p = vec3(vShadow.xy, vShadow.z - 0.0025);
   float s = texture(uShadowMap, p);
-  if (uMovingShadows != 0) s = min(s, texture(uMovingShadowMap, p));
   // Outside the map (or beyond its far side) nothing casts.
   vec2 inside = step(vec2(0.0), vShadow.xy) * step(vShadow.xy, vec2(1.0));
   float covered = inside.x * inside.y * step(vShadow.z, 0.9999);

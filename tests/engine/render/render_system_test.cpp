@@ -190,6 +190,8 @@ TEST_F(RenderFixture, KeptShadowMapFollowsCastersThatMoveOrGo) {
       {"stays there", left, true, 12, true, false},
       {"moves right", right, true, 1, false, true},
       {"keeps moving", right + Vec3(0.05f, 0, 0), true, 1, false, true},
+      {"jumps back left still moving", left, true, 1, true, false},
+      {"and right again", right, true, 1, false, true},
       {"settles on the right", right, true, 12, false, true},
       {"is switched off", right, false, 1, false, false},
       {"comes back on the left", left, true, 1, true, false},
