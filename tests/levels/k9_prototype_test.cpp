@@ -584,5 +584,31 @@ TEST_F(DogFollowFixture, FBarksAndGStops) {
   EXPECT_FALSE(animator->getBool("Bark"));
 }
 
+TEST(PrototypeArrest, TheManAndTheOfficerWalkOffClearOfTheGirl) {
+  // Both walk off to the left past the girl; neither may pass through her (closer than the sum of
+  // the people's radii, 0.26 each).
+  PrototypeGame g;
+  GameObject* girl = g.find("Girl_Normal0607");
+  ASSERT_NE(girl, nullptr);
+  const float clear = 2 * girl->getComponent<CapsuleCollider>()->radius;
+  g.tap("Male_Drugs0607");
+  g.steps(20);
+  g.tap("barkBtn");
+  float closestMan = 1e9f, closestOfficer = 1e9f;
+  GameObject* officer = nullptr;
+  for (int i = 0; i < 400; ++i) {  // 12 s: the judgement, the arrest and most of the walk
+    g.step();
+    if (!officer) officer = g.find("malePolice");
+    const Vec3 at = girl->transform().position();
+    closestMan = std::min(closestMan, distanceXZ(g.find("Male_Drugs0607")->transform().position(), at));
+    if (officer) closestOfficer = std::min(closestOfficer, distanceXZ(officer->transform().position(), at));
+  }
+  ASSERT_NE(officer, nullptr);
+  EXPECT_LT(officer->transform().position().x, -3.0f) << "the officer has walked past her";
+  EXPECT_LT(g.find("Male_Drugs0607")->transform().position().x, -3.0f);
+  EXPECT_GT(closestMan, clear);
+  EXPECT_GT(closestOfficer, clear);
+}
+
 }  // namespace
 }  // namespace dw
