@@ -7,6 +7,8 @@
 #include <string>
 
 #include "engine/platform/files.h"
+#include "engine/render/bitmap.h"
+#include "engine/render/colour_vision.h"
 #include "engine/storage/progress_store.h"
 #include "tests/dogwork_program.h"
 #include "tests/engine/platform/temp_folder.h"
@@ -140,6 +142,33 @@ TEST_F(CommandLineTest, ShotStepsLikeRun) {
     EXPECT_NE(o.output.find(c.message), std::string::npos) << o.output;
     EXPECT_TRUE(fs::exists(png));
   }
+}
+
+TEST_F(CommandLineTest, ShotVisionSavesThePictureAsAColourBlindPlayerSeesIt) {
+  writeFile(assets_ / "Main.json",
+            R"({"name": "Main", "children": [{"name": "Main Camera", "tag": "MainCamera",
+                 "components": [{"type": "Camera", "background": "#ff0000"}]}]})");
+  const fs::path png = scratch_ / "vision.png";
+  const std::string shot = "shot --assets '" + assets_.path().string() + "' --data-dir '" + data_.path().string() +
+                           "' --screen 32x32 --at 0.1 --out '" + png.string() + "'";
+  ASSERT_EQ(run(shot).exitCode, 0);
+  const Color plain = Bitmap::load(png).at(16, 16);
+  EXPECT_GT(plain.r, plain.g + 0.5f);  // a red picture to begin with
+  for (ColourVision vision : {ColourVision::Deuteranopia, ColourVision::Protanopia}) {
+    const char* name = vision == ColourVision::Protanopia ? "protanopia" : "deuteranopia";
+    SCOPED_TRACE(name);
+    const Outcome o = run(shot + " --vision " + name);
+    ASSERT_EQ(o.exitCode, 0) << o.output;
+    const Bitmap picture = Bitmap::load(png);
+    ASSERT_EQ(picture.width, 32);
+    const Color seen = simulateColourVision(vision, plain), got = picture.at(16, 16);
+    EXPECT_NEAR(got.r, seen.r, 2.0f / 255);
+    EXPECT_NEAR(got.g, seen.g, 2.0f / 255);
+    EXPECT_NEAR(got.b, seen.b, 2.0f / 255);
+  }
+  const Outcome bad = run(shot + " --vision tritanopia");
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_NE(bad.output.find("--vision"), std::string::npos) << bad.output;
 }
 
 TEST_F(CommandLineTest, ScreenSizeReachesTheGame) {
