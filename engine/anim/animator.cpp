@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/anim/animation_loader.h"
@@ -121,11 +122,18 @@ Animator::ParameterValue* Animator::slot(std::int32_t id, unsigned types, const 
   return &values_[static_cast<std::size_t>(index)];
 }
 
+// The inspector's text of the parameters is made again only when a value changes, not every frame
+// a script sets the same value.
+void Animator::setNumber(ParameterValue& v, float number) {
+  if (std::bit_cast<std::uint32_t>(v.number) == std::bit_cast<std::uint32_t>(number)) return;  // -0 prints apart from 0
+  v.number = number;
+  mirrorsDirty_ = true;
+}
+
 void Animator::setBool(std::int32_t id, bool value) {
   if (auto* v = slot(id, kBool, "setBool")) {
     const bool raised = value && v->number == 0.0f;
-    v->number = value ? 1.0f : 0.0f;
-    mirrorsDirty_ = true;
+    setNumber(*v, value ? 1.0f : 0.0f);
     if (raised) parameterRaised.invoke(*this, id);
   }
 }
@@ -137,9 +145,8 @@ bool Animator::getBool(std::int32_t id) const {
 
 void Animator::setFloat(std::int32_t id, float value) {
   if (auto* v = slot(id, kFloat, "setFloat")) {
-    v->number = value;
+    setNumber(*v, value);
     v->velocity = 0;
-    mirrorsDirty_ = true;
   }
 }
 
@@ -147,12 +154,11 @@ void Animator::setFloat(std::int32_t id, float value, float dampTime, float delt
   auto* v = slot(id, kFloat, "setFloat");
   if (!v) return;
   if (dampTime <= 0) {
-    v->number = value;
+    setNumber(*v, value);
     v->velocity = 0;
   } else {
-    v->number = math::smoothDamp(v->number, value, v->velocity, dampTime, deltaTime);
+    setNumber(*v, math::smoothDamp(v->number, value, v->velocity, dampTime, deltaTime));
   }
-  mirrorsDirty_ = true;
 }
 
 float Animator::getFloat(std::int32_t id) const {
@@ -162,8 +168,8 @@ float Animator::getFloat(std::int32_t id) const {
 
 void Animator::setInteger(std::int32_t id, int value) {
   if (auto* v = slot(id, kInt, "setInteger")) {
+    if (v->integer != value) mirrorsDirty_ = true;
     v->integer = value;
-    mirrorsDirty_ = true;
   }
 }
 
@@ -175,17 +181,13 @@ int Animator::getInteger(std::int32_t id) const {
 void Animator::setTrigger(std::int32_t id) {
   if (auto* v = slot(id, kTrigger, "setTrigger")) {
     const bool raised = v->number == 0.0f;
-    v->number = 1.0f;
-    mirrorsDirty_ = true;
+    setNumber(*v, 1.0f);
     if (raised) parameterRaised.invoke(*this, id);
   }
 }
 
 void Animator::resetTrigger(std::int32_t id) {
-  if (auto* v = slot(id, kTrigger, "resetTrigger")) {
-    v->number = 0.0f;
-    mirrorsDirty_ = true;
-  }
+  if (auto* v = slot(id, kTrigger, "resetTrigger")) setNumber(*v, 0.0f);
 }
 
 bool Animator::hasParameter(std::string_view name) const {

@@ -133,6 +133,7 @@ class Animator : public Component {
   void resetPlayback() const;
   void bind();
   ParameterValue* slot(std::int32_t id, unsigned types, const char* what) const;
+  void setNumber(ParameterValue& v, float number);
   void warnOnce(std::int32_t id, const std::string& message) const;
   bool conditionsHold(const TransitionDef& t) const;
   bool exitTimeReached(const TransitionDef& t, float before, float after) const;

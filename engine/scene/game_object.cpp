@@ -11,6 +11,12 @@ GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(s
 
 GameObject::~GameObject() = default;
 
+void GameObject::setName(std::string name) {
+  if (activeInHierarchy_) scene_->nameLeft(*this, name_);
+  name_ = std::move(name);
+  if (activeInHierarchy_) scene_->nameJoined(*this);
+}
+
 void GameObject::setActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
@@ -24,6 +30,11 @@ void GameObject::refreshActive(bool parentActive) {
   const bool now = parentActive && activeSelf_ && !isDestroyed();
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
+  if (now) {
+    scene_->nameJoined(*this);
+  } else {
+    scene_->nameLeft(*this, name_);
+  }
   if (now) {
     scene_->activate(*this);
   } else {

@@ -78,8 +78,50 @@ GameObject* findBelow(GameObject& o, std::string_view nameOrPath, bool isPath, b
 
 }  // namespace
 
+void Scene::nameJoined(GameObject& o) { activeByName_[o.name()].push_back(&o); }
+
+void Scene::nameLeft(GameObject& o, std::string_view name) {
+  const auto it = activeByName_.find(name);
+  if (it == activeByName_.end()) return;
+  auto& list = it->second;
+  list.erase(std::remove(list.begin(), list.end(), &o), list.end());
+  if (list.empty()) activeByName_.erase(it);
+}
+
+// Whether `a` comes before `b` in depth-first scene order (roots in order, a parent before its children).
+bool Scene::comesBefore(const GameObject& a, const GameObject& b) const {
+  std::vector<const GameObject*> pa, pb;  // root first
+  for (const GameObject* o = &a; o; o = o->parent()) pa.insert(pa.begin(), o);
+  for (const GameObject* o = &b; o; o = o->parent()) pb.insert(pb.begin(), o);
+  std::size_t i = 0;
+  while (i < pa.size() && i < pb.size() && pa[i] == pb[i]) ++i;
+  if (i == pa.size()) return true;  // a is b or above it
+  if (i == pb.size()) return false;
+  const auto& siblings = i == 0 ? roots_ : pa[i - 1]->children();
+  for (const auto& s : siblings) {
+    if (s.get() == pa[i]) return true;
+    if (s.get() == pb[i]) return false;
+  }
+  return false;
+}
+
+// What a walk of the scene would find first: an indexed object counts when it and every object above
+// it are alive and active (a parent may already be inactive while its children hear of it).
+GameObject* Scene::findActiveByName(std::string_view name) const {
+  const auto it = activeByName_.find(name);
+  if (it == activeByName_.end()) return nullptr;
+  GameObject* first = nullptr;
+  for (GameObject* o : it->second) {
+    bool reachable = true;
+    for (const GameObject* at = o; at && reachable; at = at->parent()) reachable = at->isAlive() && at->activeInHierarchy();
+    if (reachable && (!first || comesBefore(*o, *first))) first = o;
+  }
+  return first;
+}
+
 GameObject* Scene::findIn(std::string_view nameOrPath, bool includeInactive) const {
   const bool isPath = nameOrPath.find('/') != std::string_view::npos;
+  if (!isPath && !includeInactive) return findActiveByName(nameOrPath);
   for (const auto& r : roots_) {
     if (GameObject* found = findBelow(*r, nameOrPath, isPath, includeInactive)) return found;
   }
@@ -173,6 +215,7 @@ void Scene::destroyObjectTree(GameObject& o) {
     if (c->awoken_) c->onDestroy();
     c->destroyed_ = true;
   }
+  if (o.activeInHierarchy_) nameLeft(o, o.name_);
   o.activeInHierarchy_ = false;
   o.destroyed_ = true;
 }

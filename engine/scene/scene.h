@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -83,6 +84,10 @@ class Scene {
   void activate(GameObject& object);
   void deactivate(GameObject& object);
   void componentEnabledChanged(Component& c, bool enabled);
+  /// Keeps the index of active objects by name: an object joins when it becomes active in the
+  /// hierarchy, leaves when it stops being so, and moves when it is renamed.
+  void nameJoined(GameObject& object);
+  void nameLeft(GameObject& object, std::string_view name);
 
  private:
   friend class GameObject;
@@ -97,6 +102,8 @@ class Scene {
   void detach(GameObject& object);
   void keepUntilFlush(std::shared_ptr<Object> o);
   GameObject* findIn(std::string_view nameOrPath, bool includeInactive) const;
+  GameObject* findActiveByName(std::string_view name) const;
+  bool comesBefore(const GameObject& a, const GameObject& b) const;
 
   // One list per type asked for by componentsOfType, with the components' version it was made at.
   struct TypedList {
@@ -105,6 +112,13 @@ class Scene {
   };
   static std::size_t nextTypedSlot();
 
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  // Objects active in the hierarchy, by name, so that find by name looks at a few candidates
+  // instead of walking the scene.
+  std::unordered_map<std::string, std::vector<GameObject*>, NameHash, std::equal_to<>> activeByName_;
   Runtime* runtime_ = nullptr;
   std::vector<std::pair<const void*, std::shared_ptr<void>>> attachments_;  // first: the type's key; outlives the objects
   std::vector<std::shared_ptr<GameObject>> roots_;

@@ -1,8 +1,11 @@
 // Scene searches by name and path, and the per-type component lists.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
+
+#include <functional>
 
 #include "engine/scene/runtime.h"
 
@@ -43,6 +46,99 @@ TEST(SceneQueryTest, PathsMatchWholeNamesFromTheEnd) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.query);
     EXPECT_EQ(s.find(c.query), c.expected);
+  }
+}
+
+// The first alive object active in the hierarchy with that name, by walking the scene.
+GameObject* walkFind(const Scene& s, const std::string& name) {
+  GameObject* found = nullptr;
+  std::function<bool(GameObject&)> visit = [&](GameObject& o) {
+    if (!o.isAlive() || !o.activeInHierarchy()) return false;
+    if (o.name() == name) {
+      found = &o;
+      return true;
+    }
+    for (const auto& ch : o.children()) {
+      if (visit(*ch)) return true;
+    }
+    return false;
+  };
+  for (const auto& r : s.roots()) {
+    if (visit(*r)) break;
+  }
+  return found;
+}
+
+const std::vector<std::string> kNames = {"A", "B", "C", "D"};
+
+// Checks find against a walk from inside the enable and disable handlers, mid-change.
+class FindProbe : public Component {
+ public:
+  int* mismatches = nullptr;
+  void onEnable() override { check(); }
+  void onDisable() override { check(); }
+
+ private:
+  void check() {
+    for (const std::string& n : kNames) {
+      if (scene().find(n) != walkFind(scene(), n)) ++*mismatches;
+    }
+  }
+};
+
+// Find by name answers from an index of active objects: after every kind of change (new objects,
+// shown and hidden, renamed, moved to another parent or place among siblings, destroyed now or
+// later, also from inside a disable handler) it must answer as a walk of the scene does.
+TEST(SceneQueryTest, FindByNameAgreesWithAWalkOfTheSceneThroughEveryChange) {
+  const std::vector<std::string>& names = kNames;
+  for (unsigned seed = 1; seed <= 20; ++seed) {
+    Runtime rt;
+    Scene& s = rt.scene();
+    std::mt19937 rng(seed);
+    auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
+    std::vector<std::weak_ptr<Object>> made;
+    int mismatches = 0;
+    auto anyObject = [&]() -> GameObject* {
+      for (int tries = 0; tries < 8 && !made.empty(); ++tries) {
+        auto o = std::static_pointer_cast<GameObject>(made[pick(made.size())].lock());
+        if (o && o->isAlive()) return o.get();
+      }
+      return nullptr;
+    };
+    for (int step = 0; step < 300; ++step) {
+      GameObject* o = anyObject();
+      switch (pick(8)) {
+        case 0:
+        case 1: {
+          GameObject* made1 = s.createObject(names[pick(names.size())], pick(3) ? o : nullptr);
+          made1->addComponent<FindProbe>()->mismatches = &mismatches;
+          made.push_back(made1->weak_from_this());
+          break;
+        }
+        case 2:
+          if (o) o->setActive(!o->activeSelf());
+          break;
+        case 3:
+          if (o) o->setName(names[pick(names.size())]);
+          break;
+        case 4:
+          if (GameObject* p = anyObject(); o && p != o) o->setParent(pick(4) ? p : nullptr);
+          break;
+        case 5:
+          if (o) o->setSiblingIndex(pick(4));
+          break;
+        case 6:
+          if (o) pick(2) ? s.destroy(o) : s.destroyImmediate(o);
+          break;
+        case 7:
+          s.flushDestroyed(0.0);
+          break;
+      }
+      for (const std::string& n : names) {
+        ASSERT_EQ(s.find(n), walkFind(s, n)) << "seed " << seed << " step " << step << " name " << n;
+      }
+      ASSERT_EQ(mismatches, 0) << "in a handler, seed " << seed << " step " << step;
+    }
   }
 }
 
