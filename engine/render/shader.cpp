@@ -9,20 +9,22 @@
 namespace dw {
 
 namespace {
-unsigned compile(GLenum type, const char* source, const std::string& name) {
+unsigned startCompile(GLenum type, const char* source) {
   const unsigned s = glCreateShader(type);
   glShaderSource(s, 1, &source, nullptr);
   glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char buffer[2048] = {};
-    glGetShaderInfoLog(s, sizeof(buffer), nullptr, buffer);
-    log::error("shader {} ({}) did not compile: {}", name, type == GL_VERTEX_SHADER ? "vertex" : "fragment", buffer);
-    glDeleteShader(s);
-    return 0;
-  }
   return s;
+}
+
+/// Logs the compiler's message when `shader` did not compile; true when it did.
+bool compiled(unsigned shader, GLenum type, const std::string& name) {
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (ok) return true;
+  char buffer[2048] = {};
+  glGetShaderInfoLog(shader, sizeof(buffer), nullptr, buffer);
+  log::error("shader {} ({}) did not compile: {}", name, type == GL_VERTEX_SHADER ? "vertex" : "fragment", buffer);
+  return false;
 }
 }  // namespace
 
@@ -55,25 +57,33 @@ bool ShaderProgram::ensureBuilt() {
 }
 
 bool ShaderProgram::build(const std::string& name, const char* vertexSource, const char* fragmentSource) {
-  const unsigned vs = compile(GL_VERTEX_SHADER, vertexSource, name);
-  const unsigned fs = compile(GL_FRAGMENT_SHADER, fragmentSource, name);
-  if (!vs || !fs) return false;
+  // Compiled and linked without a question in between: each status read waits for the driver to
+  // finish (in a browser, a round trip to its GPU process), so only the link's is read, and the
+  // compiler's only when the link failed.
+  const unsigned vs = startCompile(GL_VERTEX_SHADER, vertexSource);
+  const unsigned fs = startCompile(GL_FRAGMENT_SHADER, fragmentSource);
   const unsigned p = glCreateProgram();
   glAttachShader(p, vs);
   glAttachShader(p, fs);
   glLinkProgram(p);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    const bool vertexCompiled = compiled(vs, GL_VERTEX_SHADER, name);
+    const bool fragmentCompiled = compiled(fs, GL_FRAGMENT_SHADER, name);
+    if (vertexCompiled && fragmentCompiled) {
+      char buffer[2048] = {};
+      glGetProgramInfoLog(p, sizeof(buffer), nullptr, buffer);
+      log::error("shader {} did not link: {}", name, buffer);
+    }
+  }
   // Detached, the shader objects and their compiled source trees are freed now rather than kept as
   // long as the program lives.
   glDetachShader(p, vs);
   glDetachShader(p, fs);
   glDeleteShader(vs);
   glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
   if (!ok) {
-    char buffer[2048] = {};
-    glGetProgramInfoLog(p, sizeof(buffer), nullptr, buffer);
-    log::error("shader {} did not link: {}", name, buffer);
     glDeleteProgram(p);
     return false;
   }

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 
 #include "engine/render/light.h"
 #include "engine/render/outline.h"
 #include "engine/render/painter2d.h"
 #include "engine/render/particle_system.h"
+#include "engine/core/log.h"
 #include "engine/render/screenshot.h"
+#include "engine/render/shader.h"
 #include "engine/render/skinned_mesh_renderer.h"
 #include "tests/engine/render/gl_fixture.h"
 
@@ -400,6 +405,54 @@ TEST_F(RenderFixture, CaptureQueuesOnTheRunningRenderer) {
 TEST_F(RenderFixture, EveryProgramCompilesAndLinks) {
   target.bind();
   EXPECT_TRUE(renderer.buildEveryProgram());
+}
+
+// Only the link's status is read while all is well; a faulty program still fails whole, once, and
+// the log names the stage that failed.
+TEST_F(RenderFixture, FaultyProgramFailsAndLogsTheStageThatFailed) {
+  constexpr const char* kVertex = "#version 300 es\nout vec3 v;\nvoid main() { v = vec3(0.0); gl_Position = vec4(0.0); }\n";
+  constexpr const char* kFragment =
+      "#version 300 es\nprecision mediump float;\nin vec3 v;\nout vec4 c;\nvoid main() { c = vec4(v, 1.0); }\n";
+  struct Case {
+    const char* what;
+    const char* vertex;
+    const char* fragment;
+    const char* logged;  // nullptr: it builds
+  };
+  const Case cases[] = {
+      {"sound", kVertex, kFragment, nullptr},
+      {"bad vertex", "#version 300 es\nvoid main() { gl_Position = nope; }\n", kFragment, "(vertex) did not compile"},
+      {"bad fragment", kVertex, "#version 300 es\nprecision mediump float;\nout vec4 c;\nvoid main() { c = nope; }\n",
+       "(fragment) did not compile"},
+      {"varyings disagree", kVertex,
+       "#version 300 es\nprecision mediump float;\nin vec4 v;\nout vec4 c;\nvoid main() { c = v; }\n", "did not link"},
+  };
+  const auto logPath = std::filesystem::temp_directory_path() / "dogwork-shader-test.log";
+  for (const Case& c : cases) {
+    std::filesystem::remove(logPath);
+    log::setQuiet(true);
+    log::attachFile(logPath);
+    ShaderProgram program;
+    program.define(c.what, c.vertex, c.fragment);
+    const bool built = program.ensureBuilt();
+    const bool again = program.ensureBuilt();
+    log::attachFile({});
+    log::setQuiet(false);
+    std::ifstream in(logPath);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string logged = text.str();
+    EXPECT_EQ(built, c.logged == nullptr) << c.what;
+    EXPECT_EQ(again, built) << c.what;
+    EXPECT_EQ(program.valid(), built) << c.what;
+    if (c.logged) {
+      EXPECT_NE(logged.find(c.logged), std::string::npos) << c.what << ": " << logged;
+      EXPECT_EQ(logged.find("did not", logged.find("did not") + 1), std::string::npos) << c.what << " logged twice: " << logged;
+    } else {
+      EXPECT_EQ(logged, "") << c.what;
+    }
+  }
+  std::filesystem::remove(logPath);
 }
 
 }  // namespace
