@@ -3,7 +3,7 @@
 // Sound plays through Web Audio once the page lets it start (web/page.js); every sound request is
 // shown in the console as "sound {...}". A few functions are exported for the page and its tests:
 // where an object is on screen and in the world, whether it is active, how the sound output is
-// doing, how far the game clock has run.
+// doing, how far the game clock has run, and the sound making the page calls when it is idle.
 #include <SDL2/SDL.h>
 #include <emscripten.h>
 #include <fmt/format.h>
@@ -45,6 +45,16 @@ EM_JS(void, dw_page_fail, (const char* message), {
 });
 EM_JS(void, dw_page_analytics, (const char* line), { console.log('analytics ' + UTF8ToString(line)); });
 EM_JS(void, dw_page_sound, (const char* line), { console.log('sound ' + UTF8ToString(line)); });
+// The sounds are made in the time the page's thread has between frames, as long as the browser says
+// it has (a piece at least, every half second when it never has), so no frame waits for a music loop.
+EM_JS(void, dw_page_make_sounds_when_idle, (), {
+  const later = (work) => (window.requestIdleCallback ? requestIdleCallback(work, { timeout: 500 }) : setTimeout(work, 50));
+  const work = (deadline) => {
+    const milliseconds = deadline && deadline.timeRemaining ? deadline.timeRemaining() : 4;
+    if (Module['_dw_make_sounds'](Math.max(0, milliseconds - 1))) later(work);
+  };
+  later(work);
+});
 
 // Shows the analytics lines written since the last frame in the console; the log itself lives in the
 // data folder, so new lines also ask for a write-back to IndexedDB.
@@ -91,6 +101,8 @@ int start() {
   options.screenHeight = w.window->height();
   w.game = makeGameRuntime(options);
   w.game->input().setBackend(&w.input);
+  w.game->runtime().get<AudioSystem>().makeSoundsWhenIdle();
+  dw_page_make_sounds_when_idle();
   w.game->runtime().get<AudioSystem>().requestTaken.add(
       [](const PlayRecord& record) { dw_page_sound(AudioSystem::jsonLine(record).c_str()); });
   // Lines already in the log came from earlier visits; only this visit's events go to the console.
@@ -133,6 +145,12 @@ EMSCRIPTEN_KEEPALIVE const char* dw_screen_point(const char* name) {
   const double x = point->x * scale, y = (dw::web->window->height() - point->y) * scale;
   result = std::to_string(x) + " " + std::to_string(y);
   return result.c_str();
+}
+
+/// Makes sounds for about `milliseconds` of the page's idle time; 0 once every sound is made.
+EMSCRIPTEN_KEEPALIVE int dw_make_sounds(double milliseconds) {
+  if (!dw::web || !dw::web->game) return 0;
+  return dw::web->game->runtime().get<dw::AudioSystem>().makeSoundsFor(milliseconds) ? 1 : 0;
 }
 
 /// The sound output as JSON: {"running": the output takes sound, "framesMixed", "voicesStarted", "muted"}.

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -72,7 +73,7 @@ void AudioSystem::run(Runtime&) {
   // The device opens in the second frame: looking for one can take tens of milliseconds (longer on
   // a machine without sound, where every driver is tried), and the first picture should not wait.
   if (deviceWanted_ && ++framesRun_ >= 2) openDevice();
-  if (output_ && !allMade_ && !madeInBackground_) allMade_ = !bank_.renderNext();
+  if (output_ && !allMade_ && !madeInBackground_ && !madeWhenIdle_) allMade_ = !bank_.renderNext();
   const bool running = outputRunning();
   if (running && !outputWasRunning_) {
     // Whatever the music did while nothing was heard, the output now starts with the current track.
@@ -89,10 +90,25 @@ void AudioSystem::run(Runtime&) {
 
 void AudioSystem::makeSoundsInBackground() { madeInBackground_ = bank_.renderInBackground(); }
 
+bool AudioSystem::makeSoundsFor(double milliseconds) {
+  // Pieces of about a tenth of a second of one layer: small enough to stop near the time given.
+  constexpr std::size_t kPiece = 4096;
+  if (!output_ && !deviceWanted_) return false;  // nothing will be heard
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double, std::milli>(milliseconds);
+  const std::string_view first = musicWaiting_ ? std::string_view(music_) : std::string_view();
+  do {
+    if (!bank_.renderSome(kPiece, first)) {
+      allMade_ = true;
+      return false;
+    }
+  } while (std::chrono::steady_clock::now() < end);
+  return true;
+}
+
 void AudioSystem::startWaitingMusic() {
   // Music starts once its samples are made: a loop takes tens of milliseconds to make on the worker,
   // and no frame waits for it.
-  if (!musicWaiting_ || music_.empty() || (madeInBackground_ && !bank_.ready(music_))) return;
+  if (!musicWaiting_ || music_.empty() || ((madeInBackground_ || madeWhenIdle_) && !bank_.ready(music_))) return;
   musicWaiting_ = false;
   if (const std::vector<float>* pcm = bank_.samples(music_))
     mixer_.playMusic(pcm->data(), pcm->size(), bank_.recipe(music_)->volume, musicFade_);

@@ -59,6 +59,12 @@ class AudioSystem : public Subsystem {
   /// Makes the sounds not made yet on a worker thread (the system's device does so when it opens);
   /// music asked for meanwhile starts once its samples are made. Without threads, one a frame.
   void makeSoundsInBackground();
+  /// Without threads: the host makes the sounds in the time its thread has between frames, calling
+  /// makeSoundsFor, and no frame makes one; music asked for meanwhile starts once it is made.
+  void makeSoundsWhenIdle() { madeWhenIdle_ = true; }
+  /// Makes sounds not made yet for about `milliseconds` (a piece at least; the music waiting to start
+  /// first); false once every sound is made.
+  bool makeSoundsFor(double milliseconds);
   /// True when sound reaches a device.
   bool hasDevice() const;
   /// True while the output takes sound (requests are then queued for the mixer).
@@ -123,6 +129,7 @@ class AudioSystem : public Subsystem {
   bool outputWasRunning_ = false;
   bool allMade_ = false;  // every sound of the bank rendered
   bool madeInBackground_ = false;  // the bank renders on its worker thread
+  bool madeWhenIdle_ = false;      // the host renders them between frames (makeSoundsFor)
   bool musicWaiting_ = false;  // music_ is to start once its samples are made
   float musicFade_ = 1.0f;
   std::vector<std::string> recipeErrors_;

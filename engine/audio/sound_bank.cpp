@@ -17,6 +17,8 @@ void SoundBank::stopWorker() {
 
 void SoundBank::setBook(SoundBook book) {
   stopWorker();
+  partial_.reset();  // it reads a recipe of the old book
+  partialSlot_ = nullptr;
   const SoundBook previous = std::move(book_);  // the old slots point at its recipes until compared
   book_ = std::move(book);
   std::map<std::string, Slot*, std::less<>> before = std::move(byName_);
@@ -72,6 +74,41 @@ bool SoundBank::renderNext() {
     return true;
   }
   return false;
+}
+
+bool SoundBank::renderSome(std::size_t samples, std::string_view first) {
+  while (samples > 0) {
+    // A sound made meanwhile in full (asked for by name) is not made twice.
+    if (partialSlot_ && partialSlot_->state.load(std::memory_order_acquire) != kWaiting) {
+      partial_.reset();
+      partialSlot_ = nullptr;
+    }
+    if (!partialSlot_) {
+      const auto named = first.empty() ? byName_.end() : byName_.find(first);
+      if (named != byName_.end() && named->second->state.load(std::memory_order_acquire) == kWaiting) {
+        partialSlot_ = named->second;
+      } else {
+        for (auto& slot : slots_) {
+          if (slot->state.load(std::memory_order_acquire) != kWaiting) continue;
+          partialSlot_ = slot.get();
+          break;
+        }
+      }
+      if (!partialSlot_) return false;
+      partial_ = std::make_unique<SoundRendering>(*partialSlot_->recipe);
+    }
+    samples -= partial_->advance(samples);
+    if (!partial_->done()) continue;
+    int expected = kWaiting;
+    if (partialSlot_->state.compare_exchange_strong(expected, kRendering, std::memory_order_acq_rel)) {
+      partialSlot_->pcm = std::make_unique<const std::vector<float>>(partial_->take());
+      partialSlot_->state.store(kReady, std::memory_order_release);
+      partialSlot_->state.notify_all();
+    }
+    partial_.reset();
+    partialSlot_ = nullptr;
+  }
+  return true;
 }
 
 bool SoundBank::renderInBackground() {

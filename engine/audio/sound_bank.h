@@ -1,7 +1,8 @@
 #pragma once
 // SoundBank: the recipes of the sounds file and their rendered PCM. A sound is rendered the first time
 // it is asked for, or ahead of time: on a worker thread once a device opens (renderInBackground), or
-// one a frame (renderNext) in builds without threads. Rendered samples are kept for the whole run, so
+// where there are no threads, one a frame (renderNext) or in pieces in the time between frames
+// (renderSome). Rendered samples are kept for the whole run, so
 // the mixer can read them without copies or locks.
 #include <atomic>
 #include <map>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "engine/audio/sound_recipe.h"
+#include "engine/audio/synth.h"
 
 namespace dw {
 
@@ -44,6 +46,10 @@ class SoundBank {
   void renderAll();
   /// Renders the next sound (in the file's order) not rendered yet; false when none is left.
   bool renderNext();
+  /// Renders up to `samples` samples of the sounds not rendered yet: `first` before the others when
+  /// it is one of them, then the file's order; a sound longer than that goes on in the next call.
+  /// False when none is left.
+  bool renderSome(std::size_t samples, std::string_view first = {});
   /// Starts rendering every sound not rendered yet on a worker thread, in the file's order; false
   /// where there are no threads (the browser build), where renderNext does the work a frame at a time.
   bool renderInBackground();
@@ -66,6 +72,8 @@ class SoundBank {
   std::map<std::string, Slot*, std::less<>> byName_;
   std::vector<std::unique_ptr<Slot>> earlier_;  // slots of a replaced book, still read by the mixer
   std::map<std::string, std::uint32_t, std::less<>> ids_;
+  std::unique_ptr<SoundRendering> partial_;  // renderSome's sound in the making
+  Slot* partialSlot_ = nullptr;
   std::thread worker_;
   std::atomic<bool> stopping_{false};
 };

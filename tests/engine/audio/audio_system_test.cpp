@@ -126,6 +126,48 @@ TEST_F(AudioSystemOutput, MusicAskedForWhileTheWorkerMakesItStartsOnceItIsMade) 
   EXPECT_GT(pull(1.0f), 0.01f);
 }
 
+// Without threads the page makes the sounds between frames: no frame makes one, music asked for
+// meanwhile is made first and starts once it is complete.
+TEST_F(AudioSystemOutput, MusicAskedForWhileTheSoundsAreMadeBetweenFramesStartsOnceItIsMade) {
+  audio_->makeSoundsWhenIdle();
+  setRunning(true);
+  ASSERT_TRUE(audio_->playMusic("music_play", 0.0f));
+  for (int frame = 0; frame < 5; ++frame) audio_->run(runtime_);
+  EXPECT_FALSE(audio_->bank().ready("music_play"));
+  EXPECT_FALSE(audio_->bank().ready("bark")) << "a frame made a sound";
+  EXPECT_EQ(pull(0.2f), 0.0f) << "the music started before it was made";
+  int calls = 0;
+  while (!audio_->bank().ready("music_play") && audio_->makeSoundsFor(0.0)) ++calls;
+  ASSERT_TRUE(audio_->bank().ready("music_play"));
+  EXPECT_GT(calls, 10) << "the music was made in one go";
+  EXPECT_FALSE(audio_->bank().ready("bark")) << "another sound went before the music";
+  audio_->run(runtime_);
+  EXPECT_GT(pull(1.0f), 0.01f);
+  while (audio_->makeSoundsFor(1000.0)) {
+  }
+  for (const SoundRecipe& r : audio_->bank().book().sounds) EXPECT_TRUE(audio_->bank().ready(r.name)) << r.name;
+}
+
+// Made in pieces, a sound someone asks for by name meanwhile is made whole at once and not again.
+TEST(SoundBank, ASoundAskedForWhileItIsMadeInPiecesIsMadeOnce) {
+  std::vector<std::string> errors;
+  const SoundBook book = parseSoundBook(
+      R"({"sounds": {"a": {"duration": 0.5, "layers": [{"wave": "noise", "freq": 3000}]},
+                     "b": {"duration": 0.1, "layers": [{"wave": "saw", "freq": [220, 110]}]}}})",
+      "s.json", errors);
+  ASSERT_TRUE(errors.empty());
+  SoundBank bank(book);
+  ASSERT_TRUE(bank.renderSome(1000));
+  EXPECT_FALSE(bank.ready("a"));
+  const std::vector<float>* a = bank.samples("a");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(*a, renderSound(*book.find("a")));
+  while (bank.renderSome(1000)) {
+  }
+  EXPECT_EQ(bank.samples("a"), a) << "made again";
+  EXPECT_EQ(*bank.samples("b"), renderSound(*book.find("b")));
+}
+
 // The worker and the frame may reach the same sound: each sound is made once, whole, by one of them.
 TEST(SoundBank, SoundsMadeOnTheWorkerAreTheSoundsMadeInPlace) {
   Files files;

@@ -54,6 +54,27 @@ TEST(Synth, RenderingIsTheSameEveryTime) {
   EXPECT_EQ(renderSound(*sniff), renderSound(*sniff));
 }
 
+// Made a piece at a time (between frames), every sound is the same, sample for sample, as made whole:
+// pieces that end inside a note, a repeat or a layer carry its pitch, filters and noise over.
+TEST(Synth, SoundsMadeInPiecesAreTheSoundsMadeWhole) {
+  const SoundBook book = gameSounds();
+  for (const std::size_t piece : {std::size_t{1}, std::size_t{777}, std::size_t{4096}}) {
+    for (const SoundRecipe& r : book.sounds) {
+      if (piece == 1 && r.duration > 0.5f) continue;  // one sample at a time: the short ones are enough
+      SoundRendering rendering(r);
+      std::size_t calls = 0, made = 0;
+      while (!rendering.done()) {
+        const std::size_t n = rendering.advance(piece);
+        ASSERT_LE(n, piece);
+        made += n;
+        ASSERT_LT(++calls, 100000000u) << r.name << " never ends";
+      }
+      EXPECT_EQ(rendering.advance(piece), 0u) << r.name;
+      EXPECT_EQ(rendering.take(), renderSound(r)) << r.name << " in pieces of " << piece;
+    }
+  }
+}
+
 TEST(Synth, MusicLoopsEndWhereTheyBeginSoTheyJoinWithoutAClick) {
   const SoundBook book = gameSounds();
   for (const char* name : {"music_menu", "music_play"}) {
