@@ -23,7 +23,12 @@ target_link_libraries(dogwork-web PRIVATE dwgame)
 set_target_properties(dogwork-web PROPERTIES OUTPUT_NAME dogwork SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 target_link_options(dogwork-web PRIVATE
-  -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFULL_ES3=1
+  # WebGL 2 as it is: every vertex array lives in a buffer, so the emulation of client-side arrays
+  # (FULL_ES3) would only cost time in each draw; no extension is used, so none is switched on at
+  # start (that asked the browser for each of some thirty, ~70 ms before the first frame); GL errors
+  # are not read, so they are not tracked.
+  -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+  -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0 -sGL_SUPPORT_SIMPLE_ENABLE_EXTENSIONS=0 -sGL_TRACK_ERRORS=0
   -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sEXIT_RUNTIME=0
   -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString,FS,addRunDependency,removeRunDependency
   -lidbfs.js
