@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include <fmt/ranges.h>
+
 #include "engine/analytics/analytics.h"
 #include "engine/audio/audio_system.h"
 #include "engine/platform/haptics.h"
@@ -164,13 +166,20 @@ std::unique_ptr<GameRuntime> makeGameRuntime(const GameOptions& options) {
     if (options.start.storedLanguage) {
       if (std::string stored = options.start.storedLanguage(fs); !stored.empty()) wanted.push_back(stored);
     }
-    if (options.systemLanguages) {
-      for (std::string& l : preferredLocales()) wanted.push_back(std::move(l));
-    }
+    std::vector<std::string> system;
+    if (options.systemLanguages) system = preferredLocales();
+    wanted.insert(wanted.end(), system.begin(), system.end());
     if (!options.language.empty() && strings.pick({options.language}) != languageCodeOf(options.language)) {
       log::error("there are no texts in language \"{}\"", options.language);
     }
-    strings.use(strings.pick(wanted));
+    const std::string code = strings.pick(wanted);
+    strings.use(code);
+    if (options.systemLanguages) {
+      log::info("texts in language {} (the system prefers: {})", code,
+                system.empty() ? std::string("it does not say") : fmt::format("{}", fmt::join(system, ", ")));
+    } else if (code != Strings::kFallback) {
+      log::info("texts in language {}", code);
+    }
   }
   TemplateLibrary& library = rt.add<TemplateLibrary>(Phase::Service);
   library.setAssetsRoot(fs.assetsRoot());

@@ -7,6 +7,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/audio/sound_bank.h"
 #include "engine/core/log.h"
+#include "engine/ui/strings.h"
 #include "engine/scene/reflect.h"
 #include "engine/platform/files.h"
 #include "engine/render/painter2d.h"
@@ -21,11 +22,12 @@ bool endsWith(const std::string& s, std::string_view suffix) {
   return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-enum class Kind { Template, Animation, Sounds };
+enum class Kind { Template, Animation, Sounds, Texts };
 
 Kind kindOf(const std::string& file) {
   if (startsWith(file, "animations/")) return Kind::Animation;
   if (file == SoundBank::kRecipesPath) return Kind::Sounds;
+  if (startsWith(file, std::string(Strings::kFolder) + "/")) return Kind::Texts;
   return Kind::Template;
 }
 
@@ -69,6 +71,11 @@ void LiveReload::take(Runtime& runtime, const std::vector<std::string>& saved) {
     switch (kindOf(file)) {
       case Kind::Animation: reloadAnimation(runtime, file); break;
       case Kind::Sounds: reloadSounds(runtime); break;
+      case Kind::Texts:
+        // New words show at once, with no restart.
+        if (Strings* strings = runtime.find<Strings>()) strings->reload(&runtime.scene());
+        log::info("live reload: {} saved; the texts take its words", file);
+        break;
       case Kind::Template: waitingTemplates_.insert(file); break;
     }
   }

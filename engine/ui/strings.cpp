@@ -52,6 +52,13 @@ Strings::Strings(Files& files) : files_(files) {
   }
 }
 
+void Strings::reload(Scene* scene) {
+  std::string problem;
+  if (auto table = read(kFallback, problem)) fallback_ = std::move(*table);
+  const std::string code = language_;
+  use(code, scene);
+}
+
 std::optional<Strings::Table> Strings::read(std::string_view code, std::string& problem) const {
   const std::optional<std::string> text = files_.readAssetText(pathOf(code));
   if (!text) {

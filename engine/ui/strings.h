@@ -44,6 +44,9 @@ class Strings : public Subsystem {
   bool use(std::string_view code, Scene* scene = nullptr);
   /// The language in use.
   const std::string& language() const { return language_; }
+  /// Reads the English table and the one in use again (a table saved while the game runs) and gives
+  /// the texts of `scene` their words.
+  void reload(Scene* scene = nullptr);
 
   /// The words of `id` in the language in use, else in English, else the id itself.
   std::string get(std::string_view id) const;

@@ -148,11 +148,13 @@ TEST_F(LiveReloadTest, ASavedLevelTemplateRestartsTheLevelAndABrokenOneKeepsTheL
   game.step({{"quit", true}});
 }
 
-TEST_F(LiveReloadTest, SavedAnimationsAndSoundsAreTakenAndBrokenOnesAreNot) {
+TEST_F(LiveReloadTest, SavedAnimationsSoundsAndTextsAreTakenAndBrokenOnesAreNot) {
   const fs::path root = assets_ / "assets";
   const std::string person = readFile(root / "animations/Person.json");
   json sounds = json::parse(readFile(root / "audio/sounds.json"));
   const std::size_t soundCount = sounds["sounds"].size();
+  json english = json::parse(readFile(root / "text/en.json"));
+  english["level1.goal"] = "Who has the drugs?";
   json badSounds = sounds;
   badSounds["sounds"]["bark"]["duration"] = -1;
   struct Case {
@@ -166,6 +168,8 @@ TEST_F(LiveReloadTest, SavedAnimationsAndSoundsAreTakenAndBrokenOnesAreNot) {
       {"audio/sounds.json", badSounds.dump(1),
        {"audio/sounds.json: /sounds/bark/duration", "audio/sounds.json has problems and is not loaded"}},
       {"animations/Person.json", "{\"clips\": 3}", {"animations/Person.json: /clips", "animations/Person.json has problems"}},
+      {"text/en.json", english.dump(1), {"live reload: text/en.json saved; the texts take its words"}},
+      {"text/en.json", R"({"level1.goal": 1})", {"text/en.json: \"level1.goal\" is not a string", "text/en.json has problems"}},
   };
   Controlled game(root, data_.path());
   game.after(10);
@@ -179,6 +183,15 @@ TEST_F(LiveReloadTest, SavedAnimationsAndSoundsAreTakenAndBrokenOnesAreNot) {
     for (const std::string& line : c.logged) EXPECT_NE(logged.find(line), std::string::npos) << logged;
     EXPECT_EQ(logged.find(" 0 animators took it"), std::string::npos) << "the level's people play the asset";
   }
+  // The saved words are on screen, and the broken table after them changed nothing.
+  bool shown = false;
+  game.step({{"dump", true}});
+  const json dumped = game.step();
+  for (const auto& o : dumped["dump"]["objects"]) {
+    if (o["path"] != "Main/LevelRoot/Level1(Clone)/Canvas/LevelOnePanel/Goal/Label") continue;
+    for (const auto& c : o["components"]) shown = shown || (c["type"] == "Text" && c["fields"]["text"] == "Who has the drugs?");
+  }
+  EXPECT_TRUE(shown);
   game.step({{"quit", true}});
 }
 

@@ -89,8 +89,9 @@ const WebSocketClass = globalThis.WebSocket && !process.env.DOGWORK_WEB_OWN_WEBS
 // ---- the browser ----
 export class Browser {
   /// A browser on `profile` (a user-data folder) whose page is `width` x `height` CSS pixels.
-  constructor(profile, { width = 450, height = 800 } = {}) {
+  constructor(profile, { width = 450, height = 800, lang = null } = {}) {
     this.profile = profile;
+    this.lang = lang;  // the languages the browser says its user prefers ("de-DE,de"); null: its own
     this.width = width;
     this.height = height;
     this.log = [];  // the page's console lines, in order
@@ -107,6 +108,7 @@ export class Browser {
       '--no-first-run', '--no-default-browser-check', '--disable-extensions', '--mute-audio',
       '--disable-background-networking', '--disable-component-update', '--disable-sync', '--disable-quic',
       `--user-data-dir=${this.profile}`, '--remote-debugging-port=0', `--window-size=${this.width},${this.height}`,
+      ...(this.lang ? [`--lang=${this.lang.split(',')[0]}`, `--accept-lang=${this.lang}`] : []),
       'about:blank',
     ], { stdio: ['ignore', 'ignore', 'pipe'] });
     this.process.stderr.on('data', (d) => { if (verbose) process.stderr.write(d); });

@@ -6,7 +6,8 @@
 // tap-to-start reach the first police-dog level; that a win by taps shows the winner panel; that
 // after a reload and after a browser restart the game resumes at the stored level; that the M key's
 // mute survives a reload; that a dense screen gets a sharper canvas and a touch starts the sound; and
-// that a damaged store is moved aside as on the desktop. Prints frame-time figures and
+// that a damaged store is moved aside as on the desktop; and that a browser whose user prefers German
+// starts the game in German (the page's navigator.languages). Prints frame-time figures and
 // "N passed, N failed".
 //
 // Serves the build itself (scripts/serve-web) and also prints the first visit's download, as sent.
@@ -157,6 +158,28 @@ try {
     await browser.waitForActive('kNineBtn');
     const files = await browser.evaluate("FS.readdir('/save').filter((n) => n.startsWith('progress.db.corrupt-')).length");
     expect(files === 1, `${files} damaged copies kept in the data folder`);
+  });
+
+  await check('a browser whose user prefers German shows the game in German', async () => {
+    await browser.close();
+    const german = fs.mkdtempSync(path.join(os.tmpdir(), 'dogwork-web-profile-'));
+    browser = new Browser(german, { lang: 'de-DE,de' });
+    try {
+      await browser.launch();
+      await browser.open(url);
+      await browser.waitForFirstFrame();
+      const languages = await browser.evaluate('Array.from(navigator.languages).join()');
+      await browser.waitForLog(/texts in language de /, 5000).catch(() => {
+        throw new Error(`the game did not start in German (navigator.languages: ${languages}; ` +
+          `${browser.log.find((l) => l.includes('texts in language')) || 'no language line'})`);
+      });
+      await browser.waitForActive('kNineBtn');
+      const frame = drawnFrame(await browser.screenshot('dog-choice-de'));
+      expect(frame.ok, 'the German dog choice looks blank');
+    } finally {
+      await browser.close();  // closing it again at the end does nothing
+      fs.rmSync(german, { recursive: true, force: true });
+    }
   });
 } catch (error) {
   results.push({ name: 'browser', ok: false });
