@@ -120,7 +120,9 @@ TEST(Language, ABrokenTableShowsEnglishWithAnErrorLine) {
   const auto goal = run.object("LevelOnePanel/Goal/Label");
   ASSERT_TRUE(goal.is_object());
   for (const auto& c : goal["components"]) {
-    if (c.value("type", "") == "Text") EXPECT_EQ(c["fields"].value("text", ""), "Which one carries drugs?");
+    if (c.value("type", "") == "Text") {
+      EXPECT_EQ(c["fields"].value("text", ""), "Which one carries drugs?");
+    }
   }
 }
 
