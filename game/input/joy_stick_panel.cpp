@@ -3,6 +3,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/log.h"
+#include "engine/core/screen.h"
 #include "engine/input/input.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/runtime.h"
@@ -50,10 +51,11 @@ void JoyStickPanel::awake() {
 }
 
 Vec2 JoyStickPanel::CanvasSize() {
-  if (!_canvasSize) {
+  if (!_canvasSize || _canvasMeasuredOnScreen != screen::safeSize()) {
     const Canvas* canvas = Canvas::nearest(gameObject());
     if (!canvas) return BrambleToolKit::kFallbackCanvasSize;
     _canvasSize = canvas->size();
+    _canvasMeasuredOnScreen = screen::safeSize();
   }
   return *_canvasSize;
 }

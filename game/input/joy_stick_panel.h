@@ -54,10 +54,12 @@ class JoyStickPanel : public Component {
   void update() override;
 
  private:
-  /// Size of the nearest canvas at or above the joystick, measured once.
+  /// Size of the nearest canvas at or above the joystick, measured once per screen size (a phone
+  /// turned mid-level measures again).
   Vec2 CanvasSize();
 
   std::optional<Vec2> _canvasSize;
+  Vec2 _canvasMeasuredOnScreen{0, 0};
   Ref<RectTransform> _joyStickBackRect;
   Ref<RectTransform> _stickRect;
   Ref<RectTransform> _stickRectClone;

@@ -21,7 +21,9 @@ std::string BrambleToolKit::_language;
 bool BrambleToolKit::_firstGetLanguage = true;
 float BrambleToolKit::_ratio = 0.0f;
 bool BrambleToolKit::_firstGetRatio = true;
+Vec2 BrambleToolKit::_ratioMeasuredOnScreen{0, 0};
 Vec2 BrambleToolKit::_canvasSize{0, 0};
+Vec2 BrambleToolKit::_canvasMeasuredOnScreen{0, 0};
 
 const std::string& BrambleToolKit::Language() {
   if (_firstGetLanguage) {
@@ -32,21 +34,23 @@ const std::string& BrambleToolKit::Language() {
 }
 
 float BrambleToolKit::Ratio() {
-  if (_firstGetRatio) {
+  if (_firstGetRatio || _ratioMeasuredOnScreen != screen::size()) {
     _ratio = screen::height() / screen::width();
+    _ratioMeasuredOnScreen = screen::size();
     _firstGetRatio = false;
   }
   return _ratio;
 }
 
 Vec2 BrambleToolKit::CanvasSize() {
-  if (_canvasSize.x < 10.0f) {
+  if (_canvasSize.x < 10.0f || _canvasMeasuredOnScreen != screen::safeSize()) {
     const Canvas* canvas = Runtime::hasCurrent() ? Runtime::current().scene().findObjectOfType<Canvas>() : nullptr;
     if (!canvas) {
       // Nothing to measure yet: answer with the reference resolution, keep measuring later.
       return kFallbackCanvasSize;
     }
     _canvasSize = canvas->size();
+    _canvasMeasuredOnScreen = screen::safeSize();
   }
   return _canvasSize;
 }
@@ -56,7 +60,9 @@ void BrambleToolKit::ResetCaches() {
   _firstGetLanguage = true;
   _ratio = 0.0f;
   _firstGetRatio = true;
+  _ratioMeasuredOnScreen = Vec2(0, 0);
   _canvasSize = Vec2(0, 0);
+  _canvasMeasuredOnScreen = Vec2(0, 0);
 }
 
 Canvas* BrambleToolKit::CreateSimpleStandardCanvas() {

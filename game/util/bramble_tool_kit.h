@@ -56,14 +56,17 @@ class BrambleToolKit : public Component {
   static void ResetCaches();
 
  private:
-  /// The size of the scene's first canvas, cached once it is 10 or more units wide.
+  /// The size of the scene's first canvas, cached once it is 10 or more units wide, until the
+  /// screen's size changes (a turned phone, a resized window).
   static Vec2 CanvasSize();
 
   static std::string _language;
   static bool _firstGetLanguage;
   static float _ratio;
   static bool _firstGetRatio;
+  static Vec2 _ratioMeasuredOnScreen;
   static Vec2 _canvasSize;
+  static Vec2 _canvasMeasuredOnScreen;
 };
 
 }  // namespace dw

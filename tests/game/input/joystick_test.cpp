@@ -94,6 +94,28 @@ TEST_F(JoystickTest, KnobFollowsTheFingerWithinTheRadius) {
   }
 }
 
+TEST_F(JoystickTest, AfterTheScreenTurnsTheBaseStillAppearsUnderTheFinger) {
+  struct Turn {
+    const char* what;
+    Vec2 screen;
+    Vec2 finger;
+  };
+  const Turn turns[] = {
+      {"portrait, as the level started", Vec2(750, 1334), Vec2(200, 300)},
+      {"turned to landscape", Vec2(1334, 750), Vec2(1100, 200)},
+      {"back to portrait", Vec2(750, 1334), Vec2(600, 1100)},
+  };
+  for (const Turn& t : turns) {
+    SCOPED_TRACE(t.what);
+    screen::setSize(static_cast<int>(t.screen.x), static_cast<int>(t.screen.y));
+    frame();
+    press(t.finger);
+    EXPECT_NEAR(joystick->backRect()->screenPosition().x, t.finger.x, 1e-2f);
+    EXPECT_NEAR(joystick->backRect()->screenPosition().y, t.finger.y, 1e-2f);
+    release(t.finger);
+  }
+}
+
 TEST_F(JoystickTest, PressOnUiNeitherShowsNorReports) {
   GameObject* buttonObject = rt.scene().createObject("Button", &canvas->gameObject());
   auto* rect = buttonObject->addComponent<RectTransform>();

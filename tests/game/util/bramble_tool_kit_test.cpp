@@ -109,6 +109,19 @@ TEST_F(ToolKitSceneTest, CanvasSizeFallsBackWithoutACanvasAndCachesAMeasuredOne)
   EXPECT_EQ(BrambleToolKit::ScreenToAnchorPos(Vec3(750, 1334, 0)), Vec2(750, 1334)) << "kept";
 }
 
+TEST_F(ToolKitSceneTest, ATurnedScreenIsMeasuredAgain) {
+  screen::setSize(750, 1334);
+  const Canvas* canvas = makeCanvas();
+  EXPECT_EQ(BrambleToolKit::ScreenToAnchorPos(Vec3(750, 1334, 0)), Vec2(375, 667));
+  EXPECT_NEAR(BrambleToolKit::Ratio(), 1334.0f / 750.0f, 1e-5f);
+  screen::setSize(1334, 750);
+  const Vec2 corner = BrambleToolKit::ScreenToAnchorPos(Vec3(1334, 750, 0));
+  EXPECT_NEAR(corner.x, canvas->size().x * 0.5f, 1e-3f) << "the canvas is landscape now";
+  EXPECT_NEAR(corner.y, canvas->size().y * 0.5f, 1e-3f);
+  EXPECT_GT(canvas->size().x, canvas->size().y);
+  EXPECT_NEAR(BrambleToolKit::Ratio(), 750.0f / 1334.0f, 1e-5f);
+}
+
 TEST_F(ToolKitSceneTest, AnElementPlacedAtAScreenPointShowsThereWhenNotchesHideEdges) {
   // The joystick appears under the finger: its anchored position comes from the finger's pixel.
   screen::setSize(1170, 2532);
