@@ -139,6 +139,4 @@ void Strings::refresh(Scene& scene) const {
   }
 }
 
-Strings* Strings::current() { return Runtime::hasCurrent() ? Runtime::current().find<Strings>() : nullptr; }
-
 }  // namespace dw

@@ -61,9 +61,6 @@ class Strings : public Subsystem {
   /// Raised after use() switched the language.
   Action<> changed;
 
-  /// The strings of the runtime that is running, or nullptr (a bare scene in a test).
-  static Strings* current();
-
  private:
   std::optional<Table> read(std::string_view code, std::string& problem) const;
   Files& files_;

@@ -11,7 +11,8 @@ void Text::setTextId(std::string id) {
 
 void Text::refreshText() {
   if (textId.empty()) return;
-  const Strings* strings = Strings::current();
+  // A bare scene in a test has no runtime, a bare runtime no strings: the id shows as it is.
+  const Strings* strings = Runtime::hasCurrent() ? Runtime::current().find<Strings>() : nullptr;
   text = strings ? strings->get(textId) : textId;
 }
 

@@ -8,22 +8,25 @@
 #include "game/sound/settings.h"
 
 namespace dw::language {
+namespace {
+Strings* strings() { return Runtime::hasCurrent() ? Runtime::current().find<Strings>() : nullptr; }
+}  // namespace
 
 std::vector<Choice> choices() {
   std::vector<Choice> result;
-  const Strings* strings = Strings::current();
+  const Strings* strings = language::strings();
   if (!strings) return result;
   for (const std::string& code : strings->languages()) result.push_back({code, strings->nameOf(code)});
   return result;
 }
 
 std::string current() {
-  const Strings* strings = Strings::current();
+  const Strings* strings = language::strings();
   return strings ? strings->language() : std::string(Strings::kFallback);
 }
 
 bool choose(const std::string& code) {
-  Strings* strings = Strings::current();
+  Strings* strings = language::strings();
   if (!strings) return false;
   const std::vector<std::string> have = strings->languages();
   if (std::find(have.begin(), have.end(), code) == have.end()) {
@@ -49,7 +52,7 @@ std::string next() {
 }
 
 Action<>* changed() {
-  Strings* strings = Strings::current();
+  Strings* strings = language::strings();
   return strings ? &strings->changed : nullptr;
 }
 
