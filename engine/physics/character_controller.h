@@ -12,7 +12,8 @@ enum CollisionFlags : unsigned {
   kCollidedBelow = 1u << 2,
 };
 
-/// Moves only when told to (move), never by forces; counts as a body for contact events.
+/// Moves only when told to (move), never by forces; counts as a body for contact events. The capsule
+/// never tilts; its `center` turns with the object's heading (yaw), not with pitch or roll.
 class CharacterController : public Collider {
  public:
   float radius = 0.5f;

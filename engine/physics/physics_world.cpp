@@ -200,7 +200,11 @@ Vec3 absScale(const Transform& t) { return glm::abs(t.lossyScale()); }
 void computeShapePose(const ColliderState& cs, Vec3& pos, Quat& rot) {
   const Transform& t = cs.collider->transform();
   if (cs.controller) {
-    pos = t.position() + cs.collider->center * absScale(t);
+    // The capsule stays upright; its centre turns with the object's heading, so a long character
+    // (a dog) can keep its capsule under its head whichever way it faces.
+    const Vec3 forward = t.forward();
+    const float yaw = std::abs(forward.x) + std::abs(forward.z) > 1e-6f ? std::atan2(forward.x, forward.z) : 0.0f;
+    pos = t.position() + math::angleAxis(yaw * math::kRad2Deg, math::kUp) * (cs.collider->center * absScale(t));
     rot = math::identity();
   } else {
     pos = t.transformPoint(cs.collider->center);

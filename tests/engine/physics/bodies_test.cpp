@@ -90,6 +90,41 @@ TEST_F(BodiesTest, ControllerSlidesAlongAWallAndStopsAtAnObstacle) {
   EXPECT_FALSE(cc->isGrounded());
 }
 
+TEST_F(BodiesTest, AControllersCentreTurnsWithItsHeading) {
+  // A capsule set 0.3 ahead of its object's origin stops with the origin 0.3 + radius short of the
+  // wall it faces, whichever way the object faces.
+  struct Case {
+    const char* name;
+    float yaw;
+    Vec3 step;
+    Vec3 wall;  // a wall's centre; its near face is 1.5 from the start
+  };
+  const Case cases[] = {
+      {"facing +z", 0, Vec3(0, 0, 0.05f), Vec3(0, 1, 2)},
+      {"facing +x", 90, Vec3(0.05f, 0, 0), Vec3(2, 1, 0)},
+      {"facing -x", 270, Vec3(-0.05f, 0, 0), Vec3(-2, 1, 0)},
+  };
+  for (const Case& c : cases) {
+    GameObject* wall = &box("Wall", c.wall, Vec3(1, 2, 1))->gameObject();
+    GameObject* dog = object("Dog", Vec3(0, 1, 0));
+    dog->transform().setEulerAngles(Vec3(0, c.yaw, 0));
+    auto* cc = dog->addComponent<CharacterController>();
+    cc->radius = 0.3f;
+    cc->height = 0.8f;
+    cc->center = Vec3(0, 0, 0.3f);
+    cc->stepOffset = 0;
+    for (int i = 0; i < 60; ++i) {
+      cc->move(c.step);
+      frame();
+    }
+    const float travelled = glm::length(dog->transform().position() - Vec3(0, 1, 0));
+    EXPECT_NEAR(travelled, 1.5f - 0.3f - 0.3f - cc->skinWidth, 0.01f) << c.name;
+    rt.scene().destroy(wall);
+    rt.scene().destroy(dog);
+    frame();
+  }
+}
+
 TEST_F(BodiesTest, ControllerIsGroundedAndClimbsLowSteps) {
   box("Ground", Vec3(0, -0.5f, 0), Vec3(20, 1, 20));
   box("Step", Vec3(2, 0.1f, 0), Vec3(1, 0.2f, 4));  // top at 0.2
