@@ -70,8 +70,8 @@ nlohmann::json component(const GameRun& run, const std::string& object, const st
 /// Vector of three numbers from a dump.
 Vec3 vec3(const nlohmann::json& v) { return Vec3(v[0].get<float>(), v[1].get<float>(), v[2].get<float>()); }
 
-/// The drawn parts under `root` whose middles lie inside the box of an obstacle tagged "Barrier"
-/// ("Pelvis in CrateA"), from the scene dump at the end of a run.
+/// The drawn parts under `root` whose middles lie inside a solid box (an obstacle, a house, the door:
+/// "Pelvis in CrateA"), from the scene dump at the end of a run.
 std::vector<std::string> partsInsideObstacles(const GameRun& run, const std::string& root) {
   struct Box {
     std::string name;
@@ -80,9 +80,8 @@ std::vector<std::string> partsInsideObstacles(const GameRun& run, const std::str
   std::vector<Box> boxes;
   const auto dump = run.dump();
   for (const auto& o : dump["objects"]) {
-    if (o["tag"] != "Barrier") continue;
     for (const auto& c : o["components"]) {
-      if (c["type"] != "BoxCollider") continue;
+      if (c["type"] != "BoxCollider" || c["fields"].value("isTrigger", false)) continue;
       const Vec3 scale = vec3(o["localScale"]);
       boxes.push_back({o["name"], vec3(o["position"]) + vec3(c["fields"]["center"]) * scale,
                        glm::abs(vec3(c["fields"]["size"]) * scale) * 0.5f});
@@ -160,17 +159,34 @@ TEST(ServiceLevel1, ATripRemovesTheMansBodyAndTheCameraFollowsHim) {
   EXPECT_FALSE(run.active("JoyStickPanel(Clone)"));
 }
 
-TEST(ServiceLevel1, TheDogStopsAtACrateAndTheManStaysBehindIt) {
-  GameRun run("svc1-straight");
-  ASSERT_EQ(run.run(leadStraight(), "--level 7 --seconds 9.5"), 0) << run.output();
-  const Vec3 dog = vec3(run.object("dogPlayer")["position"]);
-  const Vec3 crate = vec3(run.object("CrateA")["position"]);
-  EXPECT_LT(dog.z, crate.z - 0.45f) << "the dog walked into the crate";
-  EXPECT_NEAR(dog.x, 0.0f, 0.01f);
-  EXPECT_EQ(partsInsideObstacles(run, "dogPlayer"), std::vector<std::string>{});
-  // The man waits 1.2 behind the dog, clear of the crate: no trip, no result.
-  EXPECT_TRUE(component(run, "Male_Blind0611", "BlindPersonC").is_object());
-  EXPECT_EQ(run.events(), (std::vector<std::string>{"progression:start:gold_level_1"}));
+TEST(ServiceLevel1, TheDogStopsAtWhatStandsInItsWay) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> script;
+    double seconds;
+    int axis;    // the dog walks along x (0) or z (2) ...
+    float face;  // ... into the face of a box there
+  };
+  std::vector<std::string> toTheHouse{kStart};  // right to the kerb, up beside the house, right into it
+  stroke(toTheHouse, 1.0, 3.5, 1, 0);
+  stroke(toTheHouse, 3.6, 8.5, 0, 1);
+  stroke(toTheHouse, 8.6, 12.0, 1, 0);
+  const std::vector<Case> cases = {
+      {"the first crate", leadStraight(), 9.5, 2, 3.6f - 0.45f},
+      {"the house across the road", toTheHouse, 12.5, 0, 4.6f - 1.6f},
+  };
+  for (const auto& c : cases) {
+    GameRun run(std::string("svc1-stop-") + c.name);
+    ASSERT_EQ(run.run(c.script, "--level 7 --seconds " + std::to_string(c.seconds)), 0) << run.output();
+    // Its head comes up to the face (0.6 ahead of its middle) and goes no further.
+    const Vec3 dog = vec3(run.object("dogPlayer")["position"]);
+    EXPECT_GT(dog[c.axis], c.face - 0.65f) << c.name;
+    EXPECT_LT(dog[c.axis], c.face - 0.55f) << c.name;
+    EXPECT_EQ(partsInsideObstacles(run, "dogPlayer"), std::vector<std::string>{}) << c.name;
+    // The man waits 1.2 behind the dog, clear of it: no trip, no result.
+    EXPECT_TRUE(component(run, "Male_Blind0611", "BlindPersonC").is_object()) << c.name;
+    EXPECT_EQ(run.events(), (std::vector<std::string>{"progression:start:gold_level_1"})) << c.name;
+  }
 }
 
 TEST(ServiceLevel1, TheManFallsClearOfTheCrateHeBumpedInto) {
