@@ -90,7 +90,7 @@ TEST(K9Level5, AfterTheFindTheDogStaysPutAndTheWinnerFollowsThreeAndAHalfSeconds
   EXPECT_FALSE(fieldOf(before, "isFindDrug"));
 }
 
-TEST(K9Level5, TheDogStaysInsideTheRoomWhereverItIsSteered) {
+TEST(K9Level5, TheDogStaysInTheRoomAndInThePictureWhereverItIsSteered) {
   // Eight seconds of steering carry the dog over 10 units: far through any wall it could pass.
   struct Case {
     const char* name;
@@ -107,10 +107,12 @@ TEST(K9Level5, TheDogStaysInsideTheRoomWhereverItIsSteered) {
     const auto dog = run.object("Level5(Clone)/Dog_Police");
     ASSERT_TRUE(dog.is_object());
     const float x = dog["position"][0].get<float>(), z = dog["position"][2].get<float>();
-    // Inside the side walls (x = +-4) and the back wall (z = -7.5), on the floor in view (z < 2).
-    EXPECT_LT(std::fabs(x), 3.7f);
+    // Inside the back wall (z = -7.5) and in the picture: a 9:16 screen, the narrowest view the
+    // camera frames, shows the floor to z = 2.1 and x = +-(2.3 - 0.186 z); the dog's middle stays
+    // at least 0.4 inside that, so its nose does too.
     EXPECT_GT(z, -7.2f);
     EXPECT_LT(z, 1.65f);
+    EXPECT_LT(std::fabs(x), 2.3f - 0.186f * z - 0.4f + 0.05f);
   }
 }
 
