@@ -132,6 +132,7 @@ Component* GameObject::addComponent(std::shared_ptr<Component> component) {
   raw->owner_ = this;
   if (!raw->type_) raw->setType(TypeRegistry::global().find(std::type_index(typeid(*raw))));
   components_.push_back(std::move(component));
+  found_.clear();
   if (inScene_) {
     scene_->registerComponent(raw);
     if (activeInHierarchy_) {

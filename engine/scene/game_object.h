@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/action.h"
@@ -93,6 +94,14 @@ class GameObject : public Object {
   GameObject* parent_ = nullptr;
   std::vector<std::shared_ptr<GameObject>> children_;
   std::vector<std::shared_ptr<Component>> components_;
+  // getComponent's answers by type, so a lookup made every frame casts nothing; forgotten whenever
+  // a component comes or goes, and an answer destroyed since is looked up again.
+  struct FoundComponent {
+    const std::type_info* type;
+    Component* component;  // nullptr: none of that type
+    const void* cast;      // the component as that type
+  };
+  mutable std::vector<FoundComponent> found_;
 };
 
 // ---- templates ----
@@ -107,11 +116,32 @@ T* GameObject::addComponent(Args&&... args) {
 
 template <typename T>
 T* GameObject::getComponent() const {
+  const std::type_info* type = &typeid(T);
+  FoundComponent* entry = nullptr;
+  for (FoundComponent& f : found_) {
+    if (f.type != type) continue;
+    if (!f.component || !f.component->isDestroyed()) return static_cast<T*>(const_cast<void*>(f.cast));
+    entry = &f;
+    break;
+  }
+  T* answer = nullptr;
+  Component* component = nullptr;
   for (const auto& c : components_) {
     if (c->isDestroyed()) continue;
-    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    if (auto* t = dynamic_cast<T*>(c.get())) {
+      answer = t;
+      component = c.get();
+      break;
+    }
   }
-  return nullptr;
+  if (!entry) {
+    if (found_.size() >= 16) found_.clear();
+    entry = &found_.emplace_back();
+    entry->type = type;
+  }
+  entry->component = component;
+  entry->cast = answer;
+  return answer;
 }
 
 template <typename T>

@@ -241,6 +241,7 @@ void Scene::destroyComponent(Component& c) {
   if (it != list.end()) {
     keepUntilFlush(*it);
     list.erase(it);
+    c.owner_->found_.clear();
   }
 }
 

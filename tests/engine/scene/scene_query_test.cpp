@@ -142,6 +142,32 @@ TEST(SceneQueryTest, FindByNameAgreesWithAWalkOfTheSceneThroughEveryChange) {
   }
 }
 
+// getComponent remembers its answers: each change to an object's components must show at once.
+TEST(SceneQueryTest, GetComponentFollowsComponentsAddedAndDestroyed) {
+  Runtime rt;
+  Scene& s = rt.scene();
+  GameObject* o = s.createObject("O");
+  EXPECT_EQ(o->getComponent<Marker>(), nullptr);
+  Other* other = o->addComponent<Other>();
+  EXPECT_EQ(o->getComponent<Marker>(), nullptr);  // asked again after a component of another type came
+  Marker* special = o->addComponent<SpecialMarker>();
+  EXPECT_EQ(o->getComponent<Marker>(), special);  // a derived type answers for its base
+  EXPECT_EQ(o->getComponent<SpecialMarker>(), special);
+  Marker* plain = o->addComponent<Marker>();
+  EXPECT_EQ(o->getComponent<Marker>(), special);  // still the first
+  s.destroy(special);
+  EXPECT_EQ(o->getComponent<Marker>(), special);  // destruction is due at the end of the frame
+  s.flushDestroyed(0.0);
+  EXPECT_EQ(o->getComponent<Marker>(), plain);
+  EXPECT_EQ(o->getComponent<SpecialMarker>(), nullptr);
+  s.destroyImmediate(plain);
+  EXPECT_EQ(o->getComponent<Marker>(), nullptr);
+  const GameObject& viewed = *o;
+  EXPECT_EQ(viewed.getComponent<const Other>(), other);
+  s.destroyImmediate(other);
+  EXPECT_EQ(viewed.getComponent<const Other>(), nullptr);
+}
+
 TEST(SceneQueryTest, TypeListsFollowAddedAndFlushedComponents) {
   Runtime rt;
   Scene& s = rt.scene();
