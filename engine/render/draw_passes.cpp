@@ -10,6 +10,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/render_passes.h"
 #include "engine/render/render_system.h"
+#include "engine/render/shaders.h"
 
 namespace dw::render {
 
@@ -151,7 +152,7 @@ void SkyPass::draw(const CameraView& view, unsigned emptyVao, RenderStats& stats
   program.set("uTop", rgb(view.top));
   program.set("uHorizon", rgb(view.horizon));
   glBindVertexArray(emptyVao);
-  driverCall(glDrawArrays, GL_TRIANGLES, 0, 3);
+  driverCall(glDrawArrays, GL_TRIANGLES, 0, shaders::kSkyBands * 6);
   ++stats.drawCalls;
 }
 

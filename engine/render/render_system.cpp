@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <string>
 
 #include "engine/core/screen.h"
 #include "engine/render/driver_time.h"
@@ -92,7 +93,8 @@ bool RenderSystem::ensureGpu() {
                                   withDefines(shaders::kSurfaceFragment, surfaceDefines[i]));
   }
   g.depth.define("depth", shaders::kDepthVertex, shaders::kMaskFragment);
-  g.sky.program.define("sky", shaders::kFullscreenVertex, shaders::kSkyFragment);
+  const std::string skyBands = "SKY_BANDS " + std::to_string(shaders::kSkyBands);
+  g.sky.program.define("sky", withDefines(shaders::kSkyVertex, {skyBands.c_str()}), shaders::kSkyFragment);
   g.outlines.program.define("outline", shaders::kFullscreenVertex, shaders::kOutlineFragment);
   const std::string particleVs = withDefines(shaders::kParticleVertex, {});
   const char* const looks[] = {"LOOK_SOFT", "LOOK_SQUARE", "LOOK_STAR", "LOOK_RING"};

@@ -150,13 +150,29 @@ void main() {
 }
 )";
 
-const char* const kSkyFragment = R"(#version 300 es
-precision mediump float;
-in vec2 vUv;
+// The sky (a body for withDefines with SKY_BANDS): kSkyBands bands up the screen, two triangles each, on the far plane. The gradient is
+// worked out at the bands' edges and blended between them, so a fragment only writes its colour.
+const char* const kSkyVertex = R"(
 uniform vec3 uTop;
 uniform vec3 uHorizon;
+out vec3 vColour;
+void main() {
+  int band = gl_VertexID / 6;
+  int corner = gl_VertexID - band * 6;  // (0,0) (1,0) (1,1), (0,0) (1,1) (0,1)
+  float x = (corner == 1 || corner == 2 || corner == 4) ? 1.0 : 0.0;
+  float up = (corner == 2 || corner == 4 || corner == 5) ? 1.0 : 0.0;
+  float y = (float(band) + up) / float(SKY_BANDS);
+  vColour = mix(uHorizon, uTop, smoothstep(0.0, 1.0, y));
+  gl_Position = vec4(x * 2.0 - 1.0, y * 2.0 - 1.0, 1.0, 1.0);
+}
+)";
+const int kSkyBands = 16;
+
+const char* const kSkyFragment = R"(#version 300 es
+precision mediump float;
+in vec3 vColour;
 out vec4 fragColor;
-void main() { fragColor = vec4(mix(uHorizon, uTop, smoothstep(0.0, 1.0, vUv.y)), 1.0); }
+void main() { fragColor = vec4(vColour, 1.0); }
 )";
 
 const char* const kOutlineFragment = R"(#version 300 es

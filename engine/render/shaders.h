@@ -15,8 +15,11 @@ extern const char* const kSurfaceFragment;
 /// Depth only, instanced, for the shadow map and the outline mask.
 extern const char* const kDepthVertex;
 extern const char* const kMaskFragment;
-/// Full-screen passes on the far plane: sky gradient and outline rim.
+/// Full-screen passes on the far plane: sky gradient (kSkyBands * 6 vertices; its vertex stage a body
+/// for withDefines with SKY_BANDS) and outline rim.
 extern const char* const kFullscreenVertex;
+extern const char* const kSkyVertex;
+extern const int kSkyBands;
 extern const char* const kSkyFragment;
 extern const char* const kOutlineFragment;
 /// Camera-facing particle quads (bodies for withDefines; the fragment needs one LOOK_ define).
