@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "engine/anim/animation_loader.h"
 #include "engine/anim/blend_shapes.h"
@@ -125,7 +125,8 @@ Animator::ParameterValue* Animator::slot(std::int32_t id, unsigned types, const 
 // The inspector's text of the parameters is made again only when a value changes, not every frame
 // a script sets the same value.
 void Animator::setNumber(ParameterValue& v, float number) {
-  if (std::bit_cast<std::uint32_t>(v.number) == std::bit_cast<std::uint32_t>(number)) return;  // -0 prints apart from 0
+  // Compared bit for bit: -0 prints apart from 0 (memcpy, as the browser build's library has no bit_cast).
+  if (std::memcmp(&v.number, &number, sizeof number) == 0) return;
   v.number = number;
   mirrorsDirty_ = true;
 }
