@@ -5,7 +5,7 @@
 // phone it asks for full screen on the first tap, measures the safe area for the game's layout and
 // keeps the page from scrolling, zooming or selecting. Once the game draws, it registers the service
 // worker (sw.js) that keeps the game for offline play, and hands over to an updated build when one
-// has been stored. The WebGL and Web Audio contexts are made while the wasm compiles.
+// has been stored.
 'use strict';
 (function () {
   const loading = document.getElementById('loading');
@@ -16,7 +16,7 @@
   // What the page and its tests can read.
   const state = window.dogwork = {
     firstFrameMs: null,  // milliseconds from the start of the page's load to the first drawn frame
-    startup: {},         // milliseconds from the same start: script (run), webgl (context made), files (wasm, data and saved data in), runtime (ready)
+    startup: {},         // milliseconds from the same start: script (run), files (wasm, data and saved data in), runtime (ready)
     frames: [],          // the last frames' work in milliseconds (stepping, drawing, swapping)
     intervals: [],       // milliseconds between the last frames' starts
     error: null,
@@ -249,29 +249,7 @@
 
   const script = document.createElement('script');
   script.src = 'dogwork.js';
-  // The game's script has started the wasm's compile and the data's download, which go on off this
-  // thread; the time they take is used to make the two slow things the game would otherwise make
-  // at its start: the WebGL context (half a second on a software GPU, its GPU process setting up
-  // its drawing) and the Web Audio context (50-150 ms). The game then finds them (a canvas has one
-  // WebGL context, which getContext returns again; SDL takes the audio context in Module.SDL2).
-  // The attributes are the game's own: no alpha, depth and stencil, no multisampling.
-  script.onload = () => {
-    state.startup.script = performance.now();
-    if (state.error) return;
-    try {
-      window.Module.canvas.getContext('webgl2', { alpha: false, depth: true, stencil: true, antialias: false });
-    } catch (error) {
-      console.log('dogwork: no early WebGL context: ' + error);  // the game tries again and says why
-    }
-    state.startup.webgl = performance.now();
-    const sdl = window.Module.SDL2 = window.Module.SDL2 || {};
-    const AudioContextType = window.AudioContext || window.webkitAudioContext;
-    try {
-      if (!sdl.audioContext && AudioContextType) sdl.audioContext = new AudioContextType();
-    } catch (error) {
-      console.log('dogwork: no early Web Audio context: ' + error);  // SDL tries again itself
-    }
-  };
+  script.onload = () => { state.startup.script = performance.now(); };
   script.onerror = () => showMessage('The game could not be downloaded. Please reload the page.');
   document.body.appendChild(script);
 })();
