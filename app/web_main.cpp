@@ -6,8 +6,10 @@
 // doing, how far the game clock has run, and the sound making the page calls when it is idle.
 #include <SDL2/SDL.h>
 #include <emscripten.h>
+#include <emscripten/html5.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -23,6 +25,7 @@
 #include "engine/platform/files.h"
 #include "engine/platform/sdl_input.h"
 #include "engine/platform/window.h"
+#include "engine/render/render_system.h"
 #include "engine/scene/game_object.h"
 #include "engine/time/time.h"
 #include "game/register_game.h"
@@ -76,6 +79,15 @@ void forwardAnalytics(WebGame& w) {
   if (any) persistDataFolder();
 }
 
+// On a dense phone screen (three device pixels to the CSS pixel) the 3D view may be drawn below half
+// the canvas's resolution, down to one pixel a CSS pixel, to keep within its pixel budget: the
+// software and phone GPUs a browser draws with pay for every pixel. The UI stays at full resolution.
+void fitViewToPixelRatio(GameRuntime& game) {
+  const double ratio = emscripten_get_device_pixel_ratio();
+  game.runtime().get<RenderSystem>().settings.minimumViewScale =
+      std::min(0.5f, ratio > 1.0 ? static_cast<float>(1.0 / ratio) : 1.0f);
+}
+
 int start() {
   web = new WebGame();
   WebGame& w = *web;
@@ -116,9 +128,14 @@ int start() {
     dw_page_fail(message.c_str());
     return 2;
   }
+  fitViewToPixelRatio(*w.game);
   w.driver = std::make_unique<BrowserFrameDriver>(
       *w.window, w.input, [](float seconds) { web->game->runtime().stepOnce(seconds); },
-      [](int width, int height) { device().setScreenSize({width, height}); }, [] { forwardAnalytics(*web); });
+      [](int width, int height) {
+        device().setScreenSize({width, height});
+        fitViewToPixelRatio(*web->game);
+      },
+      [] { forwardAnalytics(*web); });
   w.driver->start();
   return 0;
 }

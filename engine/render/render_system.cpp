@@ -165,7 +165,7 @@ float RenderSettings::viewScaleFor(int width, int height) const {
   if (viewScale > 0) return std::min(viewScale, 1.0f);
   const double pixels = static_cast<double>(width) * height;
   if (viewPixelBudget <= 0 || pixels <= viewPixelBudget) return 1.0f;
-  return std::max(0.5f, static_cast<float>(std::sqrt(viewPixelBudget / pixels)));
+  return std::max(std::min(minimumViewScale, 1.0f), static_cast<float>(std::sqrt(viewPixelBudget / pixels)));
 }
 
 unsigned RenderSystem::viewTarget(int viewWidth, int viewHeight) {

@@ -39,8 +39,11 @@ struct RenderSettings {
   /// drawn at full resolution); 0 picks one for the screen from `viewPixelBudget`.
   float viewScale = 0.0f;
   /// Pixels the 3D view may have at full resolution; a larger screen draws it at a scale that fits
-  /// (never below half), since on a weak GPU the cost of a frame grows with its pixels.
+  /// (never below `minimumViewScale`), since on a weak GPU the cost of a frame grows with its pixels.
   int viewPixelBudget = 540 * 960;
+  /// The smallest scale the budget picks: half, or less on a screen whose pixels are much smaller
+  /// than the layout's (a phone's browser at three device pixels to the CSS pixel).
+  float minimumViewScale = 0.5f;
   /// The scale of the 3D view on a `width` x `height` screen (1 for full resolution).
   float viewScaleFor(int width, int height) const;
 };

@@ -326,11 +326,12 @@ TEST_F(RenderFixture, ViewDrawnSmallerFillsTheScreenUnderFullResolutionUi) {
   EXPECT_TRUE(near(pixelAt(frame, 46, 20), kBlack, 0.01f));
 }
 
-TEST(ViewScale, FullResolutionUpToTheBudgetThenSmallerButNeverBelowHalf) {
+TEST(ViewScale, FullResolutionUpToTheBudgetThenSmallerButNeverBelowTheMinimum) {
   struct Case {
     int width, height;
     float setScale;
     float expected;
+    float minimum = 0.5f;
   };
   const Case cases[] = {
       {450, 800, 0, 1.0f},       // a small window: every pixel
@@ -340,10 +341,14 @@ TEST(ViewScale, FullResolutionUpToTheBudgetThenSmallerButNeverBelowHalf) {
       {750, 1334, 0, 0.7198f},   // the reference screen: about half the pixels
       {1080, 1920, 0.8f, 0.8f},  // a scale that was set wins
       {450, 800, 2.0f, 1.0f},    // but never above full
+      {1170, 2532, 0, 0.4183f, 1.0f / 3},  // a phone at three device pixels a CSS pixel: the budget
+      {3000, 5000, 0, 1.0f / 3, 1.0f / 3},  // but not below its minimum
+      {1080, 1920, 0, 1.0f, 2.0f},         // a minimum above full is full
   };
   for (const Case& c : cases) {
     RenderSettings settings;
     settings.viewScale = c.setScale;
+    settings.minimumViewScale = c.minimum;
     EXPECT_NEAR(settings.viewScaleFor(c.width, c.height), c.expected, 1e-3f) << c.width << "x" << c.height;
   }
 }
