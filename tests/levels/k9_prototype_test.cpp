@@ -6,7 +6,6 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <utility>
 
@@ -33,6 +32,7 @@
 #include "tests/engine/platform/temp_folder.h"
 #include "tests/levels/game_run.h"
 #include "tests/levels/picture_variance.h"
+#include "tests/text_pattern.h"
 
 namespace dw {
 namespace {
@@ -59,9 +59,8 @@ std::string tapAt(double at, const std::string& target) {
 
 /// Game time at which --until-active saw its object, or -1.
 double activeAt(const GameRun& run) {
-  std::smatch m;
-  const std::string out = run.output();
-  return std::regex_search(out, m, std::regex("is active at ([0-9.]+) s")) ? std::stod(m[1]) : -1.0;
+  const auto m = testing::firstMatch(run.output(), "is active at ([0-9.]+) s");
+  return m ? std::stod((*m)[1]) : -1.0;
 }
 
 nlohmann::json fields(const GameRun& run, const std::string& object, const std::string& type) {

@@ -3,7 +3,6 @@
 // lacks an object its controller needs end cleanly, never in a crash.
 #include <gtest/gtest.h>
 
-#include <regex>
 
 #include "tests/reliability/reliability_support.h"
 
@@ -89,7 +88,7 @@ TEST(BadCommandLines, EveryFlagRefusesMissingMalformedAndOutOfRangeValues) {
     std::string output;
     const int code = runProgram(args, dir / "out.txt", &output);
     EXPECT_EQ(code, c.exitCode) << "dogwork" << shown << "\n" << output;
-    EXPECT_TRUE(std::regex_search(output, std::regex(c.says))) << "dogwork" << shown << " should say /" << c.says << "/:\n"
+    EXPECT_TRUE(dw::testing::containsMatch(output, c.says)) << "dogwork" << shown << " should say /" << c.says << "/:\n"
                                                                 << output;
   }
 }
@@ -125,7 +124,7 @@ TEST(BrokenAssets, ALevelMissingAnObjectItsControllerNeedsFallsBackToTheDogChoic
                                (dir / "dump.json").string()},
                               dir / "out.txt", &output);
   EXPECT_EQ(code, 0) << output;
-  EXPECT_TRUE(std::regex_search(output, std::regex("Level/Level1.*Girl_Normal0607 \\(1\\)"))) << output;
+  EXPECT_TRUE(dw::testing::containsMatch(output, "Level/Level1.*Girl_Normal0607 \\(1\\)")) << output;
   EXPECT_NE(readText(dir / "dump.json").find("Level13(Clone)"), std::string::npos) << "the dog choice is shown";
 }
 

@@ -61,9 +61,8 @@ class LockHolder {
 
 std::vector<std::string> storeLines(const std::string& output) {
   std::vector<std::string> out;
-  const std::regex line(R"(^\[(warn|error)\] progress store.*)");
   for (const std::string& l : splitLines(output)) {
-    if (std::regex_match(l, line)) out.push_back(l);
+    if (dw::testing::matchesWhole(l, R"(^\[(warn|error)\] progress store.*)")) out.push_back(l);
   }
   return out;
 }
@@ -137,7 +136,7 @@ TEST(HostileDataFolder, TheGamePlaysOnAndKeepsWhatItCouldNotRead) {
     EXPECT_EQ(code, 0) << output;
     const std::vector<std::string> lines = storeLines(output);
     ASSERT_EQ(lines.size(), 1u) << output;
-    EXPECT_TRUE(std::regex_search(lines[0], std::regex(c.storeLine))) << lines[0];
+    EXPECT_TRUE(dw::testing::containsMatch(lines[0], c.storeLine)) << lines[0];
     EXPECT_EQ(output.find("Assertion"), std::string::npos) << output;
 
     if (c.dataDirIsFile) {

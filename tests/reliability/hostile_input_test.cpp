@@ -7,7 +7,6 @@
 #include <sys/resource.h>
 
 #include <functional>
-#include <regex>
 
 #include "tests/reliability/reliability_support.h"
 
@@ -222,7 +221,7 @@ TEST(HostileInputs, EveryReaderRefusesDeepHugeAndOutOfRangeInputsWithAMessage) {
     const int code = WEXITSTATUS(status);
     EXPECT_LT(code, 128) << "ended by a signal\n" << output.substr(0, 2000);
     EXPECT_EQ(code, c.exitCode) << output.substr(0, 2000);
-    EXPECT_TRUE(std::regex_search(output, std::regex(c.says))) << "expected /" << c.says << "/ in\n" << output.substr(0, 2000);
+    EXPECT_TRUE(dw::testing::containsMatch(output, c.says)) << "expected /" << c.says << "/ in\n" << output.substr(0, 2000);
     EXPECT_LT(output.size(), 200000u) << "a message echoes the bad value";
     if (c.after) c.after(work.path());
   }

@@ -27,7 +27,7 @@ constexpr int kDefaultKills = 200;
 #endif
 
 // "progress store: saving KEY = VALUE", logged just before each commit.
-const std::regex kSaving(R"(\[info\] progress store: saving (\S+) = (-?[0-9]+))");
+const char* const kSaving = R"(\[info\] progress store: saving (\S+) = (-?[0-9]+))";
 
 std::string integrityOf(const fs::path& db) {
   sqlite3* connection = nullptr;
@@ -121,12 +121,12 @@ class Lane {
     const std::string log = readText(dir_ / "dogwork.log");
     std::map<std::string, std::string> lastOfRun;
     for (const std::string& line : splitLines(log.substr(std::min(logBefore, log.size())))) {
-      std::smatch m;
-      if (std::regex_search(line, m, kSaving)) {
-        if (!lastOfRun.count(m[1])) previousCommitted_[m[1]] = committed_.count(m[1]) ? committed_[m[1]] : "";
-        lastOfRun[m[1]] = m[2];
+      if (const auto m = dw::testing::firstMatch(line, kSaving)) {
+        const std::string& key = (*m)[1];
+        if (!lastOfRun.count(key)) previousCommitted_[key] = committed_.count(key) ? committed_[key] : "";
+        lastOfRun[key] = (*m)[2];
         ++saves_;
-        committed_[m[1]] = m[2];
+        committed_[key] = (*m)[2];
       }
     }
     const auto stored = prefs(dir_.path(), dir_ / "prefs.txt");

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 
 #include <functional>
-#include <regex>
 
 #include "tests/reliability/reliability_support.h"
 
@@ -49,7 +48,7 @@ TEST(OutputFiles, TargetsThatAreNotRegularFilesAreRefusedAndLeftAsTheyWere) {
                                  target.string()},
                                 work / "out.txt", &output);
     EXPECT_EQ(code, 5) << output;
-    EXPECT_TRUE(std::regex_search(output, std::regex("cannot write " + target.string() + ": " + c.says))) << output;
+    EXPECT_TRUE(dw::testing::containsMatch(output, "cannot write " + target.string() + ": " + c.says)) << output;
     EXPECT_EQ(fs::symlink_status(target).type(), before) << "the target was replaced";
     EXPECT_EQ(readText(work / "dump.json.tmp"), "an earlier file of that name");
     if (fs::exists(work / "elsewhere.txt")) {
@@ -85,8 +84,8 @@ TEST(OutputFiles, AFullDiskEndsTheRunNonZeroAndLeavesNoPartialFile) {
     std::ofstream(work / "p.jsonl") << "{\"at\": 0.2, \"key\": \"P\"}\n";
     std::string play = shellQuoted(binary());
     for (std::string a : c.args) {
-      a = std::regex_replace(a, std::regex("^FULL"), full.string());
-      a = std::regex_replace(a, std::regex("^WORK"), work.path().string());
+      a = dw::testing::replaceMatches(a, "^FULL", full.string());
+      a = dw::testing::replaceMatches(a, "^WORK", work.path().string());
       if (a == "SCRIPT") a = (work / "p.jsonl").string();
       play += " " + shellQuoted(a);
     }
@@ -101,13 +100,13 @@ TEST(OutputFiles, AFullDiskEndsTheRunNonZeroAndLeavesNoPartialFile) {
     ASSERT_EQ(std::system(command.c_str()), 0);
     const std::string output = readText(work / "run.txt");
     EXPECT_EQ(readText(work / "code.txt"), "5\n") << output;
-    const std::string says = std::regex_replace(c.says, std::regex("FULL"), full.string());
-    EXPECT_TRUE(std::regex_search(output, std::regex(says))) << "expected /" << says << "/ in\n" << output;
+    const std::string says = dw::testing::replaceMatches(c.says, "FULL", full.string());
+    EXPECT_TRUE(dw::testing::containsMatch(output, says)) << "expected /" << says << "/ in\n" << output;
     EXPECT_EQ(output.find("dogwork: wrote"), std::string::npos) << "a picture it did not write is reported as written";
     // Only the filler and what the game keeps in its data folder (store, logs) are left.
     for (const std::string& line : splitLines(readText(work / "listing.txt"))) {
       const bool log = line == "analytics.jsonl" || line == "sound_log.jsonl";  // appended, line by line
-      EXPECT_FALSE(!log && std::regex_search(line, std::regex(R"(\.(png|jsonl?)$|^\..*\.[A-Za-z0-9]{6}$)")))
+      EXPECT_FALSE(!log && dw::testing::containsMatch(line, R"(\.(png|jsonl?)$|^\..*\.[A-Za-z0-9]{6}$)"))
           << "left on the full disk: " << line;
     }
   }

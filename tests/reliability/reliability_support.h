@@ -14,13 +14,13 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/dogwork_program.h"
+#include "tests/text_pattern.h"
 
 // Built with AddressSanitizer: g++ says so with __SANITIZE_ADDRESS__, clang++ through __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
@@ -47,11 +47,9 @@ inline fs::path assetsDir() { return fs::path(DOGWORK_SOURCE_DIR) / "assets"; }
 /// Every level template number under assets/Level (LevelN.json), ascending: levels come and go.
 inline std::vector<int> levelNumbers() {
   std::vector<int> out;
-  const std::regex name("Level([0-9]+)\\.json");
   for (const auto& entry : fs::directory_iterator(assetsDir() / "Level")) {
-    std::smatch m;
-    const std::string file = entry.path().filename().string();
-    if (std::regex_match(file, m, name)) out.push_back(std::stoi(m[1]));
+    const auto m = dw::testing::wholeMatch(entry.path().filename().string(), "Level([0-9]+)\\.json");
+    if (m) out.push_back(std::stoi((*m)[1]));
   }
   std::sort(out.begin(), out.end());
   return out;

@@ -3,7 +3,6 @@
 // that goes away (SIGPIPE on the game's next state line) ends the run cleanly too.
 #include <gtest/gtest.h>
 
-#include <regex>
 
 #include "tests/reliability/reliability_support.h"
 
@@ -41,7 +40,7 @@ TEST(Signals, SigintAndSigtermEndTheRunAtAFrameWithItsFilesFinished) {
     const std::string output = readText(work / "out.txt");
     ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal\n" << output;
     EXPECT_EQ(WEXITSTATUS(status), 128 + signal) << output;
-    EXPECT_TRUE(std::regex_search(output, std::regex("stopped by SIG(INT|TERM) at the end of frame \\d+"))) << output;
+    EXPECT_TRUE(dw::testing::containsMatch(output, "stopped by SIG(INT|TERM) at the end of frame \\d+")) << output;
     EXPECT_TRUE(fs::is_regular_file(dump)) << output;
     // The recording is whole: it replays to its end without a word about ending early.
     std::string replayed;

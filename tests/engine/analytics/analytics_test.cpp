@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 
 #include "engine/core/log.h"
 #include "engine/platform/device.h"
 #include "engine/platform/files.h"
 #include "tests/engine/platform/temp_folder.h"
+#include "tests/text_pattern.h"
 
 namespace dw {
 namespace {
@@ -53,7 +53,7 @@ TEST_F(AnalyticsTest, EachEventIsOnDiskBeforeTheNextCall) {
   auto client = makeClient();
   client->initialize();
   const std::string session = client->sessionId();
-  EXPECT_TRUE(std::regex_match(session, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")));
+  EXPECT_TRUE(testing::matchesWhole(session, "[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}"));
 
   // The client stays open: every read below sees what the system has, as a crash right now would leave it.
   struct Step {
@@ -76,7 +76,7 @@ TEST_F(AnalyticsTest, EachEventIsOnDiskBeforeTheNextCall) {
     ASSERT_EQ(written.size(), expected.size());
     for (AnalyticsEvent& event : written) {
       ASSERT_TRUE(event.wallTime);
-      EXPECT_TRUE(std::regex_match(*event.wallTime, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)"))) << *event.wallTime;
+      EXPECT_TRUE(testing::matchesWhole(*event.wallTime, R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)")) << *event.wallTime;
       event.wallTime.reset();
     }
     EXPECT_EQ(written, expected);

@@ -2,18 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
 #include "engine/platform/files.h"
 #include "tests/engine/platform/temp_folder.h"
+#include "tests/text_pattern.h"
 
 namespace dw {
 namespace {
 
-const std::regex kGuidText("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$");
+const char* const kGuidText = "^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$";
 
 TEST(Device, LanguageFromLocaleName) {
   struct Case {
@@ -65,7 +65,7 @@ TEST(Device, GuidTextHasVersionAndVariantWhateverTheBits) {
   for (std::uint64_t high : patterns) {
     for (std::uint64_t low : patterns) {
       const std::string text = Device::formatGuid(high, low);
-      EXPECT_TRUE(std::regex_match(text, kGuidText)) << text;
+      EXPECT_TRUE(testing::matchesWhole(text, kGuidText)) << text;
     }
   }
   EXPECT_EQ(Device::formatGuid(0x0123456789abcdefull, 0xfedcba9876543210ull), "01234567-89ab-4def-bedc-ba9876543210");
@@ -74,7 +74,7 @@ TEST(Device, GuidTextHasVersionAndVariantWhateverTheBits) {
   std::set<std::string> seen;
   for (int i = 0; i < 200; ++i) {
     const std::string guid = device.newGuid();
-    EXPECT_TRUE(std::regex_match(guid, kGuidText)) << guid;
+    EXPECT_TRUE(testing::matchesWhole(guid, kGuidText)) << guid;
     seen.insert(guid);
   }
   EXPECT_EQ(seen.size(), 200u);

@@ -6,11 +6,11 @@
 #include <functional>
 #include <limits>
 #include <memory>
-#include <regex>
 
 #include "engine/core/log.h"
 #include "engine/platform/files.h"
 #include "tests/engine/platform/temp_folder.h"
+#include "tests/text_pattern.h"
 
 namespace dw {
 namespace {
@@ -54,7 +54,7 @@ std::vector<fs::path> entriesStartingWith(const fs::path& dir, const std::string
   return found;
 }
 
-const std::regex kAsideName(R"(progress\.db\.corrupt-\d{8}T\d{6})");
+const char* const kAsideName = R"(progress\.db\.corrupt-\d{8}T\d{6})";
 
 class ProgressStoreTest : public ::testing::Test {
  protected:
@@ -216,7 +216,7 @@ TEST_F(ProgressStoreTest, DamagedFilesAreMovedAsideAndAFreshStoreIsUsed) {
 
     // The copy moved aside (its -wal and -shm, when it had them, sit beside it).
     std::vector<fs::path> aside = entriesStartingWith(temp / "data", "progress.db.corrupt-");
-    std::erase_if(aside, [](const fs::path& p) { return !std::regex_match(p.filename().string(), kAsideName); });
+    std::erase_if(aside, [](const fs::path& p) { return !testing::matchesWhole(p.filename().string(), kAsideName); });
     ASSERT_EQ(aside.size(), 1u);
     if (c.asideIsFolder) {
       EXPECT_TRUE(fs::is_directory(aside[0] / "inner"));

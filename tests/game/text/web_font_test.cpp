@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "engine/render/font.h"
 #include "engine/ui/strings.h"
 #include "tests/engine/platform/temp_folder.h"
+#include "tests/text_pattern.h"
 
 namespace dw {
 namespace {
@@ -18,14 +18,12 @@ namespace {
 TEST(WebFont, TheCutFontKeepsEveryCharacterOfEveryLanguage) {
   const std::filesystem::path source(DOGWORK_SOURCE_DIR);
   const std::string page = testing::readFile(source / "web/page.cmake");
-  std::smatch m;
-  ASSERT_TRUE(std::regex_search(page, m, std::regex("--unicodes=([^\"]+)\""))) << "web/page.cmake names no cut";
+  const auto m = testing::firstMatch(page, "--unicodes=([^\"]+)\"");
+  ASSERT_TRUE(m) << "web/page.cmake names no cut";
   std::vector<std::pair<char32_t, char32_t>> kept;
-  const std::string list = m[1];
-  const std::regex range("U\\+([0-9A-Fa-f]+)(?:-([0-9A-Fa-f]+))?");
-  for (auto it = std::sregex_iterator(list.begin(), list.end(), range); it != std::sregex_iterator(); ++it) {
-    const auto first = static_cast<char32_t>(std::stoul((*it)[1], nullptr, 16));
-    const auto last = (*it)[2].matched ? static_cast<char32_t>(std::stoul((*it)[2], nullptr, 16)) : first;
+  for (const auto& range : testing::allMatches((*m)[1], "U\\+([0-9A-Fa-f]+)(?:-([0-9A-Fa-f]+))?")) {
+    const auto first = static_cast<char32_t>(std::stoul(range[1], nullptr, 16));
+    const auto last = !range[2].empty() ? static_cast<char32_t>(std::stoul(range[2], nullptr, 16)) : first;
     kept.emplace_back(first, last);
   }
   ASSERT_FALSE(kept.empty());

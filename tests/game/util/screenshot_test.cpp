@@ -1,7 +1,6 @@
 // Screenshot folders, file names, the logged count, the pause, and the JietuEditor bookkeeping.
 #include <gtest/gtest.h>
 
-#include <regex>
 
 #include "engine/platform/device.h"
 #include "engine/platform/files.h"
@@ -10,6 +9,7 @@
 #include "game/util/screen_shot.h"
 #include "game/util/screenshot_capture.h"
 #include "tests/engine/platform/temp_folder.h"
+#include "tests/text_pattern.h"
 #include "tests/engine/render/gl_fixture.h"
 #include "tests/game/input/controls_fixture.h"
 
@@ -41,8 +41,8 @@ TEST_F(ScreenshotTest, FolderPerScreenSizeAndAFreshNameEachTime) {
   screenshots::Capture first, second;
   ASSERT_TRUE(screenshots::capture(screenshots::kSeparatorsA, &first));
   ASSERT_TRUE(screenshots::capture(screenshots::kSeparatorsA, &second));
-  const std::regex name("1080x1920_[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\.png");
-  EXPECT_TRUE(std::regex_match(first.fileName, name)) << first.fileName;
+  const char* const name = "1080x1920_[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\.png";
+  EXPECT_TRUE(testing::matchesWhole(first.fileName, name)) << first.fileName;
   EXPECT_NE(first.fileName, second.fileName);
   EXPECT_EQ(first.number, 2u);
   const std::string log = logText();
