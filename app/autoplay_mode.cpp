@@ -47,6 +47,7 @@ int runAutoplayMode(AutoplayOptions options, const std::optional<WindowOptions>&
       return 2;
     }
     options.game.dataDir = fresh->path();
+    options.game.scratchData = true;
   }
   if (!recordDir.empty()) {
     std::error_code ec;

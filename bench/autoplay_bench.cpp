@@ -33,6 +33,7 @@ void BM_AutoplayAll(benchmark::State& state) {
     fs::create_directories(data);
     AutoplayOptions options;
     options.game.dataDir = data;
+    options.game.scratchData = true;  // removed below, as autoplay's own folder is
     options.game.registerGameTypes = &registerGameTypes;
     options.game.start = gameStartRule();
     const AutoplayReport report = runAutoplay(options);

@@ -133,7 +133,8 @@ std::unique_ptr<GameRuntime> makeGameRuntime(const GameOptions& options) {
   dev.attachLogFile(fs);
 
   std::unique_ptr<GameRuntime> game(new GameRuntime());
-  game->store_ = std::make_unique<ProgressStore>(fs);
+  game->store_ = std::make_unique<ProgressStore>(
+      fs, options.scratchData ? ProgressStore::Durability::Scratch : ProgressStore::Durability::Synced);
   game->analytics_ = std::make_unique<Analytics>(fs, dev);
   game->runtime_ = std::make_unique<Runtime>();
   game->options_ = options;

@@ -38,6 +38,8 @@ struct GameOptions {
   std::filesystem::path assetsDir;
   /// Data folder (store, analytics, log); empty: the default of the file seam.
   std::filesystem::path dataDir;
+  /// The data folder is removed after the run (the bots' own): saves do not wait for the disk.
+  bool scratchData = false;
   /// Seeds the random numbers and GUIDs; none: seeded from the system.
   std::optional<std::uint32_t> seed;
   /// Screen size in pixels.

@@ -94,7 +94,8 @@ std::string utcStamp() {
 
 }  // namespace
 
-ProgressStore::ProgressStore(Files& files) : path_(files.dataPath("progress.db")) {
+ProgressStore::ProgressStore(Files& files, Durability durability)
+    : path_(files.dataPath("progress.db")), durability_(durability) {
   std::string reason;
   OpenResult result = open(reason);
   // Other processes opening or writing the same store at the same moment: wait for them a while
@@ -184,11 +185,13 @@ ProgressStore::OpenResult ProgressStore::open(std::string& reason) {
   // before the write returns, so progress the game was told is saved survives a crash or a power cut;
   // an interrupted write never touches the main file. (NORMAL would be faster but may lose the last
   // commits on power loss; a rollback journal would need more syncs per write.) A build without WAL
-  // support keeps whatever journal mode it reports.
+  // support keeps whatever journal mode it reports. A scratch store (a folder removed after the run)
+  // does not sync at all.
   std::string journalMode;
   if ((code = run(database_, "PRAGMA journal_mode=WAL", &journalMode)) != SQLITE_OK) return fail(code);
   if (journalMode != "wal") log::debug("progress store journal mode is {}", journalMode);
-  if ((code = run(database_, "PRAGMA synchronous=FULL")) != SQLITE_OK) return fail(code);
+  const char* sync = durability_ == Durability::Synced ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF";
+  if ((code = run(database_, sync)) != SQLITE_OK) return fail(code);
   if (applicationId == "0") {
     // A new store (or one from before the marks) gets its table and its marks in one transaction.
     // (applicationId "0" here: none yet, or marks to be renewed.)

@@ -20,8 +20,11 @@ class Files;
 
 class ProgressStore {
  public:
+  /// Whether each save waits until the disk has it (a player's progress), or not (a data folder
+  /// thrown away after the run, as the bots' own: a crash loses nothing anyone keeps).
+  enum class Durability { Synced, Scratch };
   /// Opens (or creates) "progress.db" in the data folder of `files`.
-  explicit ProgressStore(Files& files);
+  explicit ProgressStore(Files& files, Durability durability = Durability::Synced);
   ~ProgressStore();
   ProgressStore(const ProgressStore&) = delete;
   ProgressStore& operator=(const ProgressStore&) = delete;
@@ -61,6 +64,7 @@ class ProgressStore {
   void closeWritingPending();
 
   std::filesystem::path path_;
+  Durability durability_;
   sqlite3* database_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   bool openBusy_ = false;     // the last open failed because another connection held the file

@@ -106,6 +106,20 @@ TEST_F(ProgressStoreTest, EachWriteIsCommittedAtOnceInWalMode) {
   EXPECT_EQ(queryText(dbPath(), "PRAGMA journal_mode"), "wal");
 }
 
+// A scratch store (a data folder thrown away after the run) only skips waiting for the disk: each
+// save is still committed at once and read back the same.
+TEST_F(ProgressStoreTest, ScratchStoreCommitsTheSameValues) {
+  {
+    ProgressStore store(files, ProgressStore::Durability::Scratch);
+    store.setInt("LevelNum", 4);
+    store.setInt("LevelNum", 5);
+    EXPECT_EQ(queryText(dbPath(), "SELECT value FROM progress WHERE key = 'LevelNum'"), "5");
+    EXPECT_EQ(queryText(dbPath(), "PRAGMA journal_mode"), "wal");
+  }
+  ProgressStore reopened(files);
+  EXPECT_EQ(reopened.getInt("LevelNum"), 5);
+}
+
 TEST_F(ProgressStoreTest, ListingIsSortedByKey) {
   ProgressStore store(files);
   store.setInt("ServiceComplete", 1);
