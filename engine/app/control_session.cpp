@@ -25,7 +25,7 @@ namespace {
 
 using nlohmann::json;
 
-const char* const kActionKeys[] = {"tap", "press", "move", "release", "drag", "key"};
+const char* const kActionKeys[] = {"tap", "press", "move", "release", "drag", "key", "background"};
 
 bool isActionKey(const std::string& key) {
   for (const char* k : kActionKeys) {

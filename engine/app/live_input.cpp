@@ -11,7 +11,7 @@ bool LiveInput::resolve(const ScriptAction& action, const Scene& scene, LiveActi
   out.kind = action.kind;
   out.key = action.key;
   out.seconds = action.seconds;
-  if (action.kind == ScriptAction::Kind::Key) return true;
+  if (action.kind == ScriptAction::Kind::Key || action.kind == ScriptAction::Kind::Background) return true;
   auto from = ScriptedInput::resolve(action.target, scene, error);
   if (!from) return false;
   out.pixel = *from;
@@ -95,6 +95,9 @@ void LiveInput::poll(Input& input, double time) {
       case ScriptAction::Kind::Key:
         input.feedKey(a.key, true);
         running_.push_back({a, time});
+        break;
+      case ScriptAction::Kind::Background:
+        input.feedBackground();
         break;
     }
   }

@@ -113,6 +113,7 @@ void SessionRecorder::frame(float dt, const Input& input, int screenWidth, int s
   f.held = first_ || held != *last_.held ? std::make_shared<const std::set<std::string>>(held) : last_.held;
   f.screenWidth = screenWidth;
   f.screenHeight = screenHeight;
+  f.background = input.wentToBackground();
   f.stateHash = stateHash;
   json line = json::object();
   if (first_ || f.dt != last_.dt) line["dt"] = static_cast<double>(dt);
@@ -123,6 +124,7 @@ void SessionRecorder::frame(float dt, const Input& input, int screenWidth, int s
   if (first_ || f.screenWidth != last_.screenWidth || f.screenHeight != last_.screenHeight) {
     line["s"] = {f.screenWidth, f.screenHeight};
   }
+  if (f.background) line["b"] = true;
   line["x"] = fmt::format("{:08x}", stateHash);
   if (!file_.write(line.dump(-1, ' ', false, json::error_handler_t::replace) + "\n")) return lost();
   last_ = std::move(f);
@@ -257,6 +259,11 @@ std::optional<Recording> Recording::parse(const std::string& text, const std::st
         if (!line["d"].is_boolean()) throw Bad{"\"d\" must be true or false"};
         state.down = line["d"].get<bool>();
       }
+      state.background = false;
+      if (line.contains("b")) {
+        if (line["b"] != true) throw Bad{"\"b\" must be true (the app went to the background)"};
+        state.background = true;
+      }
       state.pressed = line.contains("k") ? readKeys(line["k"], "k") : std::set<std::string>{};
       // A held set is made only where a line gives one; the frames after share it.
       if (line.contains("h")) state.held = std::make_shared<const std::set<std::string>>(readKeys(line["h"], "h"));
@@ -280,6 +287,7 @@ void ReplayInput::poll(Input& input, double) {
   if (frame_ >= recording_.frames.size()) return;
   const RecordedFrame& f = recording_.frames[frame_];
   input.feedPointerPosition(f.pointer);
+  if (f.background) input.feedBackground();
   if (f.down != down_) {
     input.feedPointerButton(f.down);
     down_ = f.down;

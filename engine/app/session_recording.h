@@ -3,11 +3,11 @@
 //   {"recording": "dogwork", "version": 2, "seed": 7, "screen": [1080, 1920], "level": 2, "scene": "",
 //    "store": {"Best": 2}}                                        the header
 //   {"dt": 0.016666668, "p": [540, 960], "d": true, "k": ["P"], "h": ["P"], "s": [1080, 1920],
-//    "x": "9f3a0c41"}                                            one line a frame
+//    "b": true, "x": "9f3a0c41"}                                 one line a frame
 //   {"end": 1234}                                                the frame count, last
 // A frame line holds only what changed since the frame before: "dt" the frame time, "p" the pointer
 // position, "d" the pointer held, "k" the keys pressed in the frame (always written when not empty),
-// "h" the keys held, "s" the screen size; and "x", the scene's state hash at the end of the frame
+// "h" the keys held, "s" the screen size, "b" the app went to the background (only in such a frame); and "x", the scene's state hash at the end of the frame
 // (sceneStateHash), so a replay that goes another way names the first frame where it does. Input is
 // taken as the game saw it at the end of each frame, so playing the frames back through an input
 // backend gives the game the same input frame by frame. Version 1 wrote "dt" on every frame and no
@@ -54,6 +54,8 @@ struct RecordedFrame {
   /// The keys held; frames that hold the same keys share one set, so memory follows the file's size.
   std::shared_ptr<const std::set<std::string>> held = std::make_shared<const std::set<std::string>>();
   int screenWidth = 0, screenHeight = 0;
+  /// The app went to the background in this frame.
+  bool background = false;
   /// The scene's state hash at the end of the frame, when recorded.
   std::optional<std::uint32_t> stateHash;
 };

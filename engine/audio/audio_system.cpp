@@ -69,7 +69,9 @@ bool AudioSystem::hasDevice() const { return output_ != nullptr; }
 
 bool AudioSystem::outputRunning() const { return output_ && output_->running(); }
 
-void AudioSystem::run(Runtime&) {
+void AudioSystem::run(Runtime& runtime) {
+  // A paused game holds what sounds, and it goes on from there when the game does.
+  mixer_.setHeld(runtime.time().paused);
   // The device opens in the second frame: looking for one can take tens of milliseconds (longer on
   // a machine without sound, where every driver is tried), and the first picture should not wait.
   if (deviceWanted_ && ++framesRun_ >= 2) openDevice();

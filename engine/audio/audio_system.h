@@ -51,8 +51,8 @@ class AudioSystem : public Subsystem {
   AudioSystem(Files& files, std::unique_ptr<AudioOutput> output, bool startMuted);
   ~AudioSystem() override;
 
-  /// Once a frame: makes the next sound ahead of its use where there is no worker (one a frame, so no
-  /// frame waits for them all), and starts the music asked for once the output takes sound and the
+  /// Once a frame: holds the mixer's sounds while the game is paused (Time::paused), makes the next
+  /// sound ahead of its use where there is no worker (one a frame, so no frame waits for them all), and starts the music asked for once the output takes sound and the
   /// music's samples are made.
   void run(Runtime& runtime) override;
 

@@ -62,6 +62,8 @@ void Mixer::start(const VoiceRequest& r) {
   v.fade = 1;
   v.fadeStep = 0;
   v.loop = r.loop;
+  v.held = false;
+  v.hold = 1;
   v.soundId = r.soundId;
   v.active = true;
   v.startedAt = ++started_;
@@ -105,15 +107,39 @@ void Mixer::take(const Command& c) {
   }
 }
 
-void Mixer::mixTrack(Track& t, float* out, std::size_t frames, float gain) {
+namespace {
+// Steps a hold's fade for one sample; false once a held sound is still (nothing to mix or advance).
+bool stepHold(bool held, float& hold, float ramp) {
+  if (held) {
+    hold = std::max(0.0f, hold - ramp);
+    return hold > 0;
+  }
+  if (hold < 1) hold = std::min(1.0f, hold + ramp);
+  return true;
+}
+}  // namespace
+
+void Mixer::takeHold() {
+  const bool held = held_.load(std::memory_order_relaxed);
+  if (held == holding_) return;
+  holding_ = held;
+  // Holding takes what sounds now; letting go frees whatever was held.
+  for (Voice& v : voices_)
+    if (v.active && (!held || !v.held)) v.held = held;
+  for (Track& t : music_)
+    if (t.samples) t.held = held;
+}
+
+void Mixer::mixTrack(Track& t, float* out, std::size_t frames, float gain, float ramp) {
   if (!t.samples) return;
   for (std::size_t i = 0; i < frames; ++i) {
+    if (!stepHold(t.held, t.hold, ramp)) break;
     t.level = std::clamp(t.level + t.levelStep, 0.0f, 1.0f);
     if ((t.levelStep > 0 && t.level >= t.target) || (t.levelStep < 0 && t.level <= t.target)) {
       t.level = t.target;
       t.levelStep = 0;
     }
-    const float s = t.samples[t.position] * t.gain * t.level * gain;
+    const float s = t.samples[t.position] * t.gain * t.level * t.hold * gain;
     out[2 * i] += s;
     out[2 * i + 1] += s;
     if (++t.position >= t.length) t.position = 0;
@@ -122,12 +148,15 @@ void Mixer::mixTrack(Track& t, float* out, std::size_t frames, float gain) {
 }
 
 void Mixer::mix(float* out, std::size_t frames) {
+  // Before the commands: a sound asked for with the hold (the pause button's click) is not held.
+  takeHold();
   for (std::size_t tail = tail_.load(std::memory_order_relaxed); tail != head_.load(std::memory_order_acquire);
        tail = (tail + 1) % kQueueSize) {
     take(queue_[tail]);
     tail_.store((tail + 1) % kQueueSize, std::memory_order_release);
   }
   std::fill(out, out + 2 * frames, 0.0f);
+  const float ramp = 1.0f / (kRampSeconds * static_cast<float>(sampleRate_));
 
   const float effects = std::clamp(effectsGain(), 0.0f, 1.0f);
   int active = 0;
@@ -135,6 +164,7 @@ void Mixer::mix(float* out, std::size_t frames) {
     if (!v.active) continue;
     const double last = static_cast<double>(v.length - 1);
     for (std::size_t i = 0; i < frames; ++i) {
+      if (!stepHold(v.held, v.hold, ramp)) break;
       if (v.position > last) {
         if (!v.loop) {
           v.active = false;
@@ -146,7 +176,7 @@ void Mixer::mix(float* out, std::size_t frames) {
       const float frac = static_cast<float>(v.position - static_cast<double>(at));
       const float a = v.samples[at];
       const float b = at + 1 < v.length ? v.samples[at + 1] : (v.loop ? v.samples[0] : 0.0f);
-      float s = a + (b - a) * frac;
+      float s = (a + (b - a) * frac) * v.hold;
       if (v.fadeStep != 0) {
         v.fade += v.fadeStep;
         if (v.fade <= 0) {
@@ -161,13 +191,12 @@ void Mixer::mix(float* out, std::size_t frames) {
     }
     if (v.active) ++active;
   }
-    const float music = std::clamp(musicGain(), 0.0f, 1.0f);
-  for (Track& t : music_) mixTrack(t, out, frames, music);
+  const float music = std::clamp(musicGain(), 0.0f, 1.0f);
+  for (Track& t : music_) mixTrack(t, out, frames, music, ramp);
   activeVoices_.store(active, std::memory_order_relaxed);
   framesMixed_.fetch_add(frames, std::memory_order_relaxed);
 
   const float target = muted() ? 0.0f : 1.0f;
-  const float ramp = 1.0f / (kRampSeconds * static_cast<float>(sampleRate_));
   for (std::size_t i = 0; i < frames; ++i) {
     if (master_ != target) master_ = master_ < target ? std::min(target, master_ + ramp) : std::max(target, master_ - ramp);
     out[2 * i] = std::clamp(out[2 * i] * master_, -1.0f, 1.0f);

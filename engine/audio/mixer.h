@@ -48,6 +48,11 @@ class Mixer {
   void setMusicGain(float gain) { musicGain_.store(gain, std::memory_order_relaxed); }
   float effectsGain() const { return effectsGain_.load(std::memory_order_relaxed); }
   float musicGain() const { return musicGain_.load(std::memory_order_relaxed); }
+  /// Holds (or lets go of) every voice and the music sounding now: each fades out in a few
+  /// milliseconds and keeps its place, and goes on from there when let go. Sounds started while
+  /// held play as usual (the clicks of a pause menu).
+  void setHeld(bool held) { held_.store(held, std::memory_order_relaxed); }
+  bool held() const { return held_.load(std::memory_order_relaxed); }
 
   // ---- the audio thread ----
   /// Writes `frames` stereo frames (2 x frames floats, left then right) in [-1, 1].
@@ -75,6 +80,8 @@ class Mixer {
     float fade = 1, fadeStep = 0;  // a stopped voice fades out before it frees
     bool loop = false;
     bool active = false;
+    bool held = false;
+    float hold = 1;  // the hold's fade: 0 once held still
     std::uint32_t soundId = 0;
     std::uint64_t startedAt = 0;
   };
@@ -83,18 +90,22 @@ class Mixer {
     std::size_t length = 0;
     std::size_t position = 0;
     float gain = 0, level = 0, levelStep = 0, target = 0;
+    bool held = false;
+    float hold = 1;
   };
 
   bool push(const Command& command);
   void take(const Command& command);
   void start(const VoiceRequest& request);
-  void mixTrack(Track& track, float* stereo, std::size_t frames, float gain);
+  void mixTrack(Track& track, float* stereo, std::size_t frames, float gain, float ramp);
+  void takeHold();
 
   static constexpr std::size_t kQueueSize = 256;
   std::array<Command, kQueueSize> queue_{};
   std::atomic<std::size_t> head_{0};  // written by the game's thread
   std::atomic<std::size_t> tail_{0};  // written by the audio thread
   std::atomic<bool> muted_{false};
+  std::atomic<bool> held_{false};
   std::atomic<float> effectsGain_{1.0f};
   std::atomic<float> musicGain_{1.0f};
   std::atomic<int> activeVoices_{0};
@@ -106,6 +117,7 @@ class Mixer {
   std::array<Voice, kVoices> voices_{};
   std::array<Track, 2> music_{};  // [0] playing, [1] fading out
   float master_ = 1.0f;
+  bool holding_ = false;  // the hold last taken from held_
   std::uint64_t started_ = 0;
 };
 

@@ -18,7 +18,7 @@ void Input::feedKey(const std::string& key, bool down) {
 }
 
 void Input::run(Runtime& runtime) {
-  if (backend_) backend_->poll(*this, runtime.time().time);
+  if (backend_) backend_->poll(*this, runtime.time().unscaledTime);
   previousPosition_ = position_;
   position_ = rawPosition_;
   pressed_ = released_ = false;
@@ -36,6 +36,8 @@ void Input::run(Runtime& runtime) {
   for (auto& k : pendingKeyPresses_) keysPressed_.insert(k);
   pendingKeyPresses_.clear();
   keysHeld_ = rawKeysDown_;
+  background_ = pendingBackground_;
+  pendingBackground_ = false;
 }
 
 }  // namespace dw

@@ -15,7 +15,8 @@ namespace dw {
 class InputBackend {
  public:
   virtual ~InputBackend() = default;
-  /// Called at the start of every frame, before the state is read; `time` is game time of the frame.
+  /// Called at the start of every frame, before the state is read; `time` is the run's time of the
+  /// frame (unscaled: it goes on while the game is paused, so a script can press Resume).
   virtual void poll(class Input& input, double time) = 0;
 };
 
@@ -50,6 +51,9 @@ class Input : public Subsystem {
   /// Every key that went down in this frame, and every key held (for recordings).
   const std::set<std::string>& keysPressed() const { return keysPressed_; }
   const std::set<std::string>& keysHeld() const { return keysHeld_; }
+  /// The app went to the background (minimised, hidden, a phone's home button or another app) since
+  /// the frame before: the game may want to pause.
+  bool wentToBackground() const { return background_; }
 
   // ---- fed by a backend during poll ----
   /// Moves the primary pointer to a pixel position (clamped to the screen).
@@ -59,6 +63,8 @@ class Input : public Subsystem {
   void feedPointerButton(bool down);
   /// A key went down or up.
   void feedKey(const std::string& key, bool down);
+  /// The app went to the background (seen in the next frame).
+  void feedBackground() { pendingBackground_ = true; }
 
   /// Where the raw state comes from (not owned); nullptr for none.
   void setBackend(InputBackend* backend) { backend_ = backend; }
@@ -70,6 +76,7 @@ class Input : public Subsystem {
  private:
   InputBackend* backend_ = nullptr;
   bool down_ = false, pressed_ = false, released_ = false, claimed_ = false;
+  bool background_ = false, pendingBackground_ = false;
   std::vector<bool> pendingButtons_;  // button changes fed since the last frame, in order
   Vec2 position_{0}, previousPosition_{0}, rawPosition_{0};
   std::set<std::string> keysHeld_, keysPressed_, rawKeysDown_;

@@ -67,6 +67,7 @@ const std::vector<std::pair<std::string, ScriptAction::Kind>>& actionNames() {
       {"tap", ScriptAction::Kind::Tap},       {"press", ScriptAction::Kind::Press},
       {"move", ScriptAction::Kind::Move},     {"release", ScriptAction::Kind::Release},
       {"drag", ScriptAction::Kind::Drag},     {"key", ScriptAction::Kind::Key},
+      {"background", ScriptAction::Kind::Background},
   };
   return names;
 }
@@ -76,7 +77,7 @@ ScriptAction parseObject(const json& line, bool timed) {
 
   ScriptAction action;
   if (timed) {
-    if (!line.contains("at")) throw LineError{"missing \"at\" (seconds of game time)"};
+    if (!line.contains("at")) throw LineError{"missing \"at\" (seconds of run time)"};
     if (!isFiniteNumber(line["at"])) throw LineError{fmt::format("\"at\" must be a number of seconds, got {}", shown(line["at"]))};
     action.at = line["at"].get<double>();
     if (action.at < 0) throw LineError{fmt::format("\"at\" must not be negative, got {}", action.at)};
@@ -88,13 +89,13 @@ ScriptAction parseObject(const json& line, bool timed) {
     auto known = std::find_if(actionNames().begin(), actionNames().end(),
                               [&](const auto& n) { return n.first == it.key(); });
     if (known == actionNames().end()) {
-      throw LineError{fmt::format("unknown key \"{}\" (actions are tap, press, move, release, drag, key)", it.key())};
+      throw LineError{fmt::format("unknown key \"{}\" (actions are tap, press, move, release, drag, key, background)", it.key())};
     }
     if (!found.empty()) throw LineError{fmt::format("one action per line, found \"{}\" and \"{}\"", found, it.key())};
     found = it.key();
     action.kind = known->second;
   }
-  if (found.empty()) throw LineError{"no action (one of tap, press, move, release, drag, key)"};
+  if (found.empty()) throw LineError{"no action (one of tap, press, move, release, drag, key, background)"};
 
   const json& value = line[found];
   switch (action.kind) {
@@ -127,6 +128,9 @@ ScriptAction parseObject(const json& line, bool timed) {
         throw LineError{fmt::format("\"key\" must be a key name such as \"P\", got {}", shown(value))};
       }
       action.key = value.get<std::string>();
+      break;
+    case ScriptAction::Kind::Background:
+      if (value != true) throw LineError{fmt::format("\"background\" must be true, got {}", shown(value))};
       break;
   }
   return action;

@@ -4,6 +4,7 @@
 //   {"at": 1.0, "press": T}  {"at": 1.1, "move": T}  {"at": 1.5, "release": T}
 //   {"at": 2.0, "drag": {"from": T, "to": T, "seconds": 0.5}}
 //   {"at": 3.0, "key": "P"}
+//   {"at": 4.0, "background": true}       the app goes to the background (minimised, a hidden tab)
 // A target T is [x, y] in screen pixels, an object name or path "A/B/C", or
 // {"object": NAME, "offset": [dx, dy]}. Blank lines and lines starting with '#' are skipped.
 #include <nlohmann/json_fwd.hpp>
@@ -17,7 +18,7 @@
 
 namespace dw {
 
-/// True when game time `now` has reached `at`. Frame times are floats summed over many frames, so
+/// True when the run's time `now` has reached `at`. Frame times are floats summed over many frames, so
 /// 50 frames of 0.02 s may add up to a hair below 1.0; a tolerance far below one frame absorbs that.
 bool timeReached(double now, double at);
 
@@ -39,11 +40,12 @@ struct ScriptTarget {
 
 /// One line of a script.
 struct ScriptAction {
-  enum class Kind { Tap, Press, Move, Release, Drag, Key };
+  enum class Kind { Tap, Press, Move, Release, Drag, Key, Background };
   Kind kind = Kind::Tap;
   /// Line number in the script file (1-based), for messages.
   int line = 0;
-  /// Game time in seconds: the action runs in the first frame whose time is at least this.
+  /// Seconds of run time (frames x dt, going on while the game is paused; game time in a run that
+  /// never pauses): the action runs in the first frame whose run time is at least this.
   double at = 0.0;
   /// Tap, press, move, release: where; drag: where it starts.
   ScriptTarget target;

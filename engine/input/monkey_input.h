@@ -33,7 +33,7 @@ class MonkeyInput : public InputBackend {
 
   std::uint64_t state_;
   std::uint64_t started_ = 0;
-  double nextStart_ = 0.0;  // game time at which the next action may begin
+  double nextStart_ = 0.0;  // run time at which the next action may begin
   bool busy_ = false;       // an action is still running
   Kind kind_ = Kind::Tap;
   double startTime_ = 0.0, seconds_ = 0.0;

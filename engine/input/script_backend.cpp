@@ -21,6 +21,7 @@ const char* actionName(ScriptAction::Kind kind) {
     case ScriptAction::Kind::Release: return "release";
     case ScriptAction::Kind::Drag: return "drag";
     case ScriptAction::Kind::Key: return "key";
+    case ScriptAction::Kind::Background: return "background";
   }
   return "?";
 }
@@ -115,7 +116,7 @@ void ScriptedInput::poll(Input& input, double time) {
 
 void ScriptedInput::start(const ScriptAction& action, Input& input, double time) {
   std::optional<Vec2> point;
-  if (action.kind != ScriptAction::Kind::Key) {
+  if (action.kind != ScriptAction::Kind::Key && action.kind != ScriptAction::Kind::Background) {
     std::string error;
     point = resolve(action.target, scene_, error);
     if (!point) return fail(action, error);
@@ -149,6 +150,9 @@ void ScriptedInput::start(const ScriptAction& action, Input& input, double time)
     case ScriptAction::Kind::Key:
       input.feedKey(action.key, true);
       running_.push_back({&action, time, Vec2(0), Vec2(0)});
+      break;
+    case ScriptAction::Kind::Background:
+      input.feedBackground();
       break;
   }
 }

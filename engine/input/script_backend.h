@@ -1,6 +1,6 @@
 #pragma once
 // ScriptedInput: an input backend that plays an input script frame by frame (headless runs).
-// An action runs in the first frame whose game time is at least its "at". Object targets are
+// An action runs in the first frame whose run time (paused frames included) is at least its "at". Object targets are
 // resolved when their action starts; a target that cannot be found then stops the script with an
 // error that names the script line and the object.
 #include <optional>

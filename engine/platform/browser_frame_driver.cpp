@@ -69,7 +69,10 @@ void BrowserFrameDriver::frameCallback(void* driver) { static_cast<BrowserFrameD
 void BrowserFrameDriver::frame() {
   if (dw_page_hidden()) {
     // Browsers stop animation frames in hidden tabs, but some still run a few; the game waits either way.
-    if (!wasHidden_) persistDataFolder();
+    if (!wasHidden_) {
+      persistDataFolder();
+      input_.wentToBackground();  // the game sees it in its first frame back (its pause menu opens)
+    }
     wasHidden_ = true;
     lastFrameMs_ = -1.0;
     window_.pumpEvents(&input_);

@@ -3,7 +3,7 @@
 // canvas to the page (the whole page in portrait, a centred 9:16 column on a landscape screen, at the
 // device's pixel ratio), hands the page's safe-area insets to the UI layout, pumps window events,
 // steps once with the real time since the last frame and shows the frame. While the tab is hidden no
-// frame runs and the game clock does not advance.
+// frame runs and the game clock does not advance; the first frame back sees Input::wentToBackground.
 #include <functional>
 
 #include "engine/core/screen.h"

@@ -72,6 +72,14 @@ void SdlInput::handleEvent(const SDL_Event& e, int width, int height) {
       if (!name.empty()) changes_.push_back({Change::Key, Vec2(0), e.type == SDL_KEYDOWN, std::move(name)});
       break;
     }
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) {
+        changes_.push_back({Change::Background, Vec2(0), false, {}});
+      }
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+      changes_.push_back({Change::Background, Vec2(0), false, {}});
+      break;
     default: break;
   }
 }
@@ -82,6 +90,7 @@ void SdlInput::poll(Input& input, double) {
       case Change::Move: input.feedPointerPosition(c.position); break;
       case Change::Button: input.feedPointerButton(c.down); break;
       case Change::Key: input.feedKey(c.key, c.down); break;
+      case Change::Background: input.feedBackground(); break;
     }
   }
   changes_.clear();

@@ -1,6 +1,7 @@
 #pragma once
 // Input backend fed by SDL events: the mouse's left button and the first touch finger drive one
-// primary pointer; keys arrive by name ("A", "P", "Space", "Escape").
+// primary pointer; keys arrive by name ("A", "P", "Space", "Escape"); minimising or hiding the window
+// and a phone's app going to the background arrive as Input::wentToBackground.
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ class SdlInput : public InputBackend {
  public:
   /// Takes one SDL event; `width` and `height` are the window's size in pixels.
   void handleEvent(const SDL_Event& event, int width, int height);
+  /// The app went to the background where SDL sends no event for it (a browser tab hidden).
+  void wentToBackground() { changes_.push_back({Change::Background, Vec2(0), false, {}}); }
   /// Feeds everything collected since the last frame.
   void poll(Input& input, double time) override;
 
@@ -24,7 +27,7 @@ class SdlInput : public InputBackend {
 
  private:
   struct Change {
-    enum Kind { Move, Button, Key } kind;
+    enum Kind { Move, Button, Key, Background } kind;
     Vec2 position{0};
     bool down = false;
     std::string key;

@@ -106,9 +106,6 @@ bool Window::pumpEvents(SdlInput* input) {
         default: break;
       }
     }
-#ifndef __EMSCRIPTEN__
-    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE) quit_ = true;  // a page is closed by its tab
-#endif
     scaleMouseToPixels(e);
     if (input) input->handleEvent(e, width_, height_);
   }

@@ -35,7 +35,7 @@ class Window {
   Window& operator=(const Window&) = delete;
 
   /// Handles pending window events, passing input events to `input` (may be nullptr).
-  /// Returns false once the window was closed or Escape was pressed.
+  /// Returns false once the window was closed (Escape is the game's: it opens the pause menu).
   bool pumpEvents(SdlInput* input);
   /// Resizes the window (in window units; the drawable may have more pixels on a dense screen).
   void setSize(int width, int height);

@@ -55,7 +55,7 @@ void Runtime::stepOnce(float realSeconds) {
   time_.frameCount += 1;
   time_.unscaledDeltaTime = realSeconds;
   time_.unscaledTime += realSeconds;
-  const float dt = realSeconds * time_.timeScale;
+  const float dt = time_.paused ? 0.0f : realSeconds * time_.timeScale;
   time_.deltaTime = dt;
   time_.time += dt;
   scheduler_.setFrame(time_.time, time_.frameCount);

@@ -14,9 +14,12 @@ struct Time {
   float fixedDeltaTime = 0.02f;
   /// Multiplies frame time; 0 stops game time, scheduled steps and tweens.
   float timeScale = 1.0f;
+  /// The game is paused (a pause menu): frames run with no game time whatever the time scale, and
+  /// subsystems that play on by themselves (sound) hold. Input, the UI and components' updates go on.
+  bool paused = false;
   /// Scaled seconds since the run started.
   double time = 0.0;
-  /// Real seconds since the run started.
+  /// Real seconds since the run started, paused frames included (input scripts run on it).
   double unscaledTime = 0.0;
   /// Game time of the current physics step.
   double fixedTime = 0.0;

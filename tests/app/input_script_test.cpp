@@ -88,6 +88,7 @@ TEST(InputScriptTest, ErrorsNameTheLineAndWhatIsWrong) {
       {"{\"at\": 1, \"drag\": {\"from\": [0, 0], \"to\": [1, 1], \"seconds\": 1, \"ease\": 1}}", "unknown key \"ease\""},
       {"{\"at\": 1, \"key\": 5}", "\"key\" must be a key name"},
       {"{\"at\": 1, \"key\": \"\"}", "\"key\" must be a key name"},
+      {"{\"at\": 1, \"background\": 1}", "\"background\" must be true"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

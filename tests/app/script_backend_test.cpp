@@ -55,6 +55,14 @@ class ScriptBackendTest : public ::testing::Test {
   std::unique_ptr<ScriptedInput> backend_;
 };
 
+TEST_F(ScriptBackendTest, ScriptsRunOnRunTimeSoTheyGoOnWhileTheGameIsPaused) {
+  rt_.time().paused = true;
+  const auto seen = play("{\"at\": 0.05, \"key\": \"P\"}", 4);
+  EXPECT_FALSE(seen[1].keyP);
+  EXPECT_TRUE(seen[2].keyP);  // the third frame of 0.02 s
+  EXPECT_EQ(rt_.time().time, 0.0);
+}
+
 TEST_F(ScriptBackendTest, TapPressesInTheFirstFrameAtOrAfterItsTimeAndReleasesInTheNext) {
   const auto seen = play("{\"at\": 0.05, \"tap\": [100, 200]}", 5);
   const Vec2 p(100, 200);

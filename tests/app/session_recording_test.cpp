@@ -119,6 +119,8 @@ TEST(SessionRecording, DamagedAndForeignRecordingsAreRefused) {
        "\"dt\""},
       {"first frame without dt", header2 + "\n{\"d\": true}\n{\"end\": 1}\n", "\"dt\""},
       {"hash not hex", header2 + "\n{\"dt\": 0.02, \"x\": \"12345g78\"}\n{\"end\": 1}\n", "\"x\""},
+      {"background", header2 + "\n" + frame + "\n" + R"({"d": true, "k": ["P"], "b": true, "x": "00c0ffee"})" + "\n{\"end\": 2}\n", ""},
+      {"background not true", header2 + "\n{\"dt\": 0.02, \"b\": 1}\n{\"end\": 1}\n", "\"b\""},
       {"hash too short", header2 + "\n{\"dt\": 0.02, \"x\": \"1234\"}\n{\"end\": 1}\n", "\"x\""},
       {"not a recording", "{\"at\": 0.5, \"tap\": [1, 2]}\n", "not a dogwork recording"},
       {"empty", "", "empty"},
@@ -152,6 +154,8 @@ TEST(SessionRecording, DamagedAndForeignRecordingsAreRefused) {
       EXPECT_TRUE(rec->frames[1].down);
       EXPECT_EQ(rec->frames[1].pressed, std::set<std::string>{"P"});
       EXPECT_TRUE(rec->frames[0].pressed.empty());
+      EXPECT_FALSE(rec->frames[0].background);
+      EXPECT_EQ(rec->frames[1].background, std::string(c.name) == "background");
       if (rec->header.version == 2) {
         EXPECT_FLOAT_EQ(rec->frames[1].dt, 0.0333f);
         EXPECT_FALSE(rec->frames[0].stateHash.has_value());

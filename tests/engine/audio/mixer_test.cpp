@@ -131,6 +131,34 @@ TEST_F(MixerFixture, MusicAndEffectsGainsScaleOnlyTheirOwnPart) {
   }
 }
 
+TEST_F(MixerFixture, AHoldStillsWhatSoundsKeepingItsPlaceAndNewSoundsPlayThrough) {
+  mixer.play(request());  // one second, not looped
+  mixer.playMusic(tone.data(), tone.size(), 1.0f, 0.0f);
+  mix(kRate / 2);
+  mixer.setHeld(true);
+  mix(kRate / 50);  // the fade down
+  for (std::size_t i = 2; i < out.size(); i += 2) ASSERT_LT(std::fabs(out[i] - out[i - 2]), 0.01f);
+  EXPECT_EQ(mix(2 * kRate).first, 0.0f);  // longer than what was left of the sound
+  EXPECT_EQ(mixer.activeVoices(), 1);
+  // A sound started during the hold is heard (a menu's click); the held ones stay still.
+  std::vector<float> click(64, 0.25f);
+  VoiceRequest c = request();
+  c.samples = click.data();
+  c.length = click.size();
+  mixer.play(c);
+  EXPECT_NEAR(mix(32).first, 0.1768f, 1e-3f);
+  mix(64);
+  mixer.setHeld(false);
+  mix(kRate / 50);
+  // The voice (0.3536) and the music (0.5) are back, and the voice ends when the rest of its
+  // second has played, not earlier.
+  EXPECT_NEAR(mix(256).first, 0.8536f, 1e-3f);
+  mix(kRate / 2 - kRate / 50 - 1024);
+  EXPECT_EQ(mixer.activeVoices(), 1);
+  mix(2048);
+  EXPECT_EQ(mixer.activeVoices(), 0);
+}
+
 TEST_F(MixerFixture, TheOutputNeverLeavesTheUnitRange) {
   for (int i = 0; i < 8; ++i) mixer.play(request(-1));
   EXPECT_LE(mix(512).first, 1.0f);

@@ -95,5 +95,25 @@ TEST_F(SdlInputTest, KeysArriveByName) {
   }
 }
 
+TEST_F(SdlInputTest, MinimisingHidingOrLeavingTheAppIsSeenForOneFrame) {
+  const struct {
+    Uint32 type;
+    Uint8 windowEvent;
+    bool background;
+  } cases[] = {{SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED, true}, {SDL_WINDOWEVENT, SDL_WINDOWEVENT_HIDDEN, true},
+               {SDL_APP_WILLENTERBACKGROUND, 0, true}, {SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST, false},
+               {SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED, false}};
+  for (const auto& c : cases) {
+    SDL_Event e{};
+    e.type = c.type;
+    e.window.event = c.windowEvent;
+    send(e);
+    frame();
+    EXPECT_EQ(input->wentToBackground(), c.background) << c.type << " " << int(c.windowEvent);
+    frame();
+    EXPECT_FALSE(input->wentToBackground());
+  }
+}
+
 }  // namespace
 }  // namespace dw

@@ -166,6 +166,23 @@ TEST_F(SchedulerTest, TimeScaleZeroHoldsStepsUntilTimeMovesAgain) {
   EXPECT_EQ(g_log, (std::vector<std::string>{"a:6", "a:6"}));
 }
 
+TEST_F(SchedulerTest, APausedGameHoldsGameTimeAndStepsWhileRunTimeGoesOn) {
+  Stepper* s = stepper("a");
+  s->invoke("Ping", 0.25f);
+  frames(0);
+  rt.time().paused = true;
+  frames(4);
+  EXPECT_TRUE(g_log.empty());
+  EXPECT_EQ(rt.time().time, 0.0);
+  EXPECT_EQ(rt.time().deltaTime, 0.0f);
+  EXPECT_EQ(rt.time().unscaledTime, 1.0);
+  EXPECT_EQ(rt.time().fixedTime, 0.0);  // no physics step either
+  rt.time().paused = false;
+  frames(1);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"a:5"}));
+  EXPECT_EQ(rt.time().time, 0.25);
+}
+
 TEST_F(SchedulerTest, AnUnknownMethodSchedulesNothing) {
   Stepper* s = stepper("a");
   s->invoke("NoSuchStep", 0.0f);
