@@ -158,7 +158,7 @@ int runCommandLine(int argc, char** argv) {
   run->add_option("--monkey", monkeySeed, "Play seeded random taps, holds, drags, swipes and keys instead of a script")
       ->excludes(scriptOpt);
   auto* secondsOpt =
-      run->add_option("--seconds", seconds, "End after T seconds of game time (exit 0)")
+      run->add_option("--seconds", seconds, "End after T seconds of run time, the script's clock (game time unless the game pauses; exit 0)")
           ->check(checkFinite)
           ->check(CLI::NonNegativeNumber);
   auto* untilOpt = run->add_option("--until-active", untilActive,
@@ -223,7 +223,7 @@ int runCommandLine(int argc, char** argv) {
   std::string shotLanguage;
   addLanguage(*shot, shotLanguage);
   shot->add_option("--script", shotScript, "Input script (JSON Lines)")->check(CLI::ExistingFile);
-  shot->add_option("--at", shotAt, "Seconds of game time to run before the picture (default 2)")
+  shot->add_option("--at", shotAt, "Seconds of run time before the picture, the script's clock (default 2)")
       ->check(checkFinite)
       ->check(CLI::NonNegativeNumber);
   shot->add_option("--screen", shotScreen, "Screen size WIDTHxHEIGHT in pixels (default 1080x1920)")->check(checkScreen);

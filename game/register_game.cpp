@@ -4,6 +4,7 @@
 #include "game/core/register_core.h"
 #include "game/input/register_input.h"
 #include "game/levels/register_levels.h"
+#include "game/menu/register_menu.h"
 #include "game/props/register_props.h"
 #include "game/sound/register_sound.h"
 #include "game/text/language.h"
@@ -18,6 +19,7 @@ void registerGameTypes(TypeRegistry& registry) {
   registerPropsTypes(registry);
   registerLevelTypes(registry);
   registerSoundTypes(registry);
+  registerMenuTypes(registry);
 }
 
 StartRule gameStartRule() { return {"LevelNum", "Level/", &language::stored}; }

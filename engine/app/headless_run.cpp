@@ -174,13 +174,18 @@ HeadlessResult runHeadless(const HeadlessOptions& options) {
       result = {0, fmt::format("\"{}\" is active at {:.3f} s (frame {})", *options.untilActive, time.time, time.frameCount), 0};
       break;
     }
-    if (options.seconds && timeReached(time.time, *options.seconds)) {
-      result = {0, fmt::format("ran {:.3f} s of game time ({} frames)", time.time, time.frameCount), 0};
+    if (options.seconds && timeReached(time.unscaledTime, *options.seconds)) {
+      // Run time and game time are one unless the game was paused on the way.
+      const std::string ran = time.time == time.unscaledTime
+                                  ? fmt::format("ran {:.3f} s of game time ({} frames)", time.time, time.frameCount)
+                                  : fmt::format("ran {:.3f} s ({} frames), {:.3f} s of it game time (the rest paused)",
+                                                time.unscaledTime, time.frameCount, time.time);
+      result = {0, ran, 0};
       break;
     }
     if (timeReached(time.unscaledTime, timeout)) {
       const std::string waitingFor = options.untilActive ? fmt::format("\"{}\" to become active", *options.untilActive)
-                                                         : fmt::format("{} s of game time", *options.seconds);
+                                                         : fmt::format("{} s of run time", *options.seconds);
       result = {3, fmt::format("timeout: {} s of run time passed (frame {}, game time {:.3f} s) waiting for {}", timeout,
                                time.frameCount, time.time, waitingFor), 0};
       break;

@@ -19,7 +19,8 @@ struct HeadlessOptions {
   std::optional<std::filesystem::path> script;
   /// Seed of a random input storm played instead of a script (see MonkeyInput).
   std::optional<std::uint64_t> monkey;
-  /// End after this much game time (exit 0).
+  /// End after this much run time (frames x dt, as the script's times; game time unless the game
+  /// pauses on the way; exit 0).
   std::optional<double> seconds;
   /// End in the first frame in which an object of this name (or path) is active (exit 0).
   std::optional<std::string> untilActive;

@@ -64,7 +64,7 @@ fs::path scratch() {
     fs::create_directory_symlink(sourceRoot() / "assets" / folder, d / "assets" / folder, ec);
   }
   // The shell every level is loaded into.
-  for (const char* file : {"Main.json", "JoyStickPanel.json"}) {
+  for (const char* file : {"Main.json", "JoyStickPanel.json", "PauseMenu.json"}) {
     std::error_code ec;
     fs::create_symlink(sourceRoot() / "assets" / file, d / "assets" / file, ec);
   }
@@ -167,7 +167,7 @@ void runControlLine(const std::uint8_t* data, std::size_t size) {
 
 const std::vector<Target>& targets() {
   static const std::vector<Target> all{
-      {"template", &runTemplate, {"assets/Main.json", "assets/JoyStickPanel.json", "assets/effects", "assets/actors", "assets/Level",
+      {"template", &runTemplate, {"assets/Main.json", "assets/JoyStickPanel.json", "assets/PauseMenu.json", "assets/effects", "assets/actors", "assets/Level",
         "tests/fixtures/templates"}},
       {"input_script", &runInputScript, {"tests/fixtures/runner/taps.jsonl"}},
       {"animation", &runAnimation, {"tests/fixtures/anim", "assets/animations"}},

@@ -51,7 +51,7 @@ void SetPanel::start() {
   if (setBtn) setBtn->clicked.add(this, &SetPanel::SetClick);
 }
 
-void SetPanel::SetClick() {
+void SetPanel::GoHome() {
   progress().setInt(keys::LevelNum, 12);
   LevelManager::Instance()->CurrentLevelNum = 12;
   LevelManager::Instance()->NextLevel();

@@ -33,7 +33,9 @@ class SetPanel : public Component {
  public:
   Ref<Button> setBtn;
   void start() override;
-  void SetClick();
+  void SetClick() { GoHome(); }
+  /// Leaves the level for the dog choice (the Home button; the pause menu's too).
+  static void GoHome();
 };
 
 /// Shows the loaded level's line (ResultLines) in a panel's message while the panel is shown, and

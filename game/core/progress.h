@@ -14,6 +14,10 @@ inline constexpr const char* Service = "Service";
 inline constexpr const char* ServiceComplete = "ServiceComplete";
 }  // namespace keys
 
+/// Sets every progress key to what a new player starts with (the dog choice, both tracks at their
+/// first level, neither finished).
+void resetProgress();
+
 /// The running game's progress store.
 ProgressStore& progress();
 /// The running game's analytics client.

@@ -8,8 +8,10 @@ namespace dw::text_ids {
 
 inline constexpr std::string_view kSound = "shell.sound";
 inline constexpr std::string_view kMuted = "shell.muted";
+inline constexpr std::string_view kSwitchOn = "pause.on";
+inline constexpr std::string_view kSwitchOff = "pause.off";
 
 /// Every id above.
-inline constexpr std::array<std::string_view, 2> kUsedByCode = {kSound, kMuted};
+inline constexpr std::array<std::string_view, 4> kUsedByCode = {kSound, kMuted, kSwitchOn, kSwitchOff};
 
 }  // namespace dw::text_ids

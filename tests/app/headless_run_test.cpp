@@ -207,7 +207,15 @@ TEST_F(HeadlessRunTest, EndingsAndTheirExitCodes) {
          o.seconds = 2;
          o.timeout = 1;
        },
-       3, "waiting for 2 s of game time"},
+       3, "waiting for 2 s of run time"},
+      {"seconds count paused frames too",
+       [](HeadlessOptions& o, const fs::path&) {
+         o.mainTemplate = "Paused";
+         o.script.reset();
+         o.untilActive.reset();
+         o.seconds = 0.5;
+       },
+       0, "ran 0.500 s (30 frames), 0.017 s of it game time (the rest paused)"},  // the first frame ran
       {"missing target",
        [](HeadlessOptions& o, const fs::path& data) {
          dw::testing::writeFile(data / "s.jsonl", "{\"at\": 0.1, \"tap\": \"tapButton\"}\n{\"at\": 0.2, \"tap\": \"nope\"}\n");

@@ -18,6 +18,7 @@ namespace {
 using testing::writeFile;
 
 // A panel on a canvas without scaling: one label 200x40 pixels at 20 px, and the mute button's label.
+// The tables hold the ids the game's code shows (text_ids.h) besides the panel's.
 std::string panel(const std::string& labelFields, const std::string& rootComponents = "") {
   return R"({"name": "Panel", "components": [)" + rootComponents + R"(], "children": [{"name": "Canvas",
     "components": [{"type": "Canvas"}], "children": [
@@ -29,8 +30,8 @@ std::string panel(const std::string& labelFields, const std::string& rootCompone
                                                      {"type": "Text", "fontSize": 20, "textId": "shell.sound"}]}]}]}]})";
 }
 
-const char* kEnglish = R"({"language.name": "English", "hi": "Hello there", "shell.sound": "Sound", "shell.muted": "Muted"})";
-const char* kGerman = R"({"language.name": "Deutsch", "hi": "Hallo", "shell.sound": "Ton", "shell.muted": "Stumm"})";
+const char* kEnglish = R"({"language.name": "English", "hi": "Hello there", "shell.sound": "Sound", "shell.muted": "Muted", "pause.on": "On", "pause.off": "Off"})";
+const char* kGerman = R"({"language.name": "Deutsch", "hi": "Hallo", "shell.sound": "Ton", "shell.muted": "Stumm", "pause.on": "An", "pause.off": "Aus"})";
 
 TEST(TextCheck, EachBreakOfTheTablesIsFoundAndNamed) {
   registerAllTypes(&registerGameTypes);
@@ -40,25 +41,25 @@ TEST(TextCheck, EachBreakOfTheTablesIsFoundAndNamed) {
     std::string text;
     std::string want;  // a piece of the one problem expected; "" for none
   };
-  const std::string withoutHi = R"({"language.name": "Deutsch", "shell.sound": "Ton", "shell.muted": "Stumm"})";
+  const std::string withoutHi = R"({"language.name": "Deutsch", "shell.sound": "Ton", "shell.muted": "Stumm", "pause.on": "An", "pause.off": "Aus"})";
   const Case cases[] = {
       {"as written", "", "", ""},
       {"a language lacks an id", "text/de.json", withoutHi, "text/de.json: no \"hi\""},
       {"a language has an id English lacks", "text/de.json",
-       R"({"language.name": "Deutsch", "hi": "Hallo", "bye": "Tschüss", "shell.sound": "Ton", "shell.muted": "Stumm"})",
+       R"({"language.name": "Deutsch", "hi": "Hallo", "bye": "Tschüss", "shell.sound": "Ton", "shell.muted": "Stumm", "pause.on": "An", "pause.off": "Aus"})",
        "text/de.json: \"bye\" is not in the English table"},
       {"a template names an id no table has", "Panel.json", panel(R"("textId": "nope")"),
        "text id \"nope\" is in no string table"},
       {"a level's lose line names an id no table has", "Panel.json",
        panel(R"("textId": "hi")", R"({"type": "ResultLines", "loseLine": "gone"})"), "text id \"gone\" is in no string table"},
       {"words too long for their box", "text/de.json",
-       R"({"language.name": "Deutsch", "hi": "Hallo und herzlich willkommen", "shell.sound": "Ton", "shell.muted": "Stumm"})",
+       R"({"language.name": "Deutsch", "hi": "Hallo und herzlich willkommen", "shell.sound": "Ton", "shell.muted": "Stumm", "pause.on": "An", "pause.off": "Aus"})",
        "Panel.json Panel/Canvas/Label: \"hi\" in de overflows its 200x40 box"},
       {"the mute button's second label too long", "text/de.json",
-       R"({"language.name": "Deutsch", "hi": "Hallo", "shell.sound": "Ton", "shell.muted": "Stummgeschaltet"})",
+       R"({"language.name": "Deutsch", "hi": "Hallo", "shell.sound": "Ton", "shell.muted": "Stummgeschaltet", "pause.on": "An", "pause.off": "Aus"})",
        "muteBtn/Label: \"shell.muted\" in de overflows"},
       {"a character the font does not draw", "text/de.json",
-       R"({"language.name": "Deutsch", "hi": "Hallo 中", "shell.sound": "Ton", "shell.muted": "Stumm"})", "U+4E2D"},
+       R"({"language.name": "Deutsch", "hi": "Hallo 中", "shell.sound": "Ton", "shell.muted": "Stumm", "pause.on": "An", "pause.off": "Aus"})", "U+4E2D"},
       {"a text with words and no id", "Panel.json", panel(R"("text": "Hello")"), "\"Hello\" has no text id"},
       {"no English table", "text/en.json", "[]", "text/en.json: missing or broken"},
   };
