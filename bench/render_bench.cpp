@@ -62,6 +62,25 @@ Window* benchWindow() {
   return w.get();
 }
 
+/// The level frame's UI: eight labelled rounded buttons on a canvas.
+void buildButtons(Runtime& rt) {
+  Scene& s = rt.scene();
+  GameObject* canvas = s.createObject("Canvas");
+  canvas->addComponent<Canvas>();
+  canvas->addComponent<CanvasScaler>();
+  for (int i = 0; i < 8; ++i) {
+    GameObject* button = s.createObject("Button", canvas);
+    auto* r = button->addComponent<RectTransform>();
+    r->sizeDelta = {300, 90};
+    r->setAnchoredPosition({0, float(i) * 110.0f - 400.0f});
+    button->addComponent<Image>()->sprite = "rounded";
+    GameObject* label = s.createObject("Label", button);
+    auto* lr = label->addComponent<RectTransform>();
+    lr->sizeDelta = {300, 90};
+    label->addComponent<Text>()->text = "Level " + std::to_string(i + 1);
+  }
+}
+
 void buildLevel(Runtime& rt) {
   Scene& s = rt.scene();
   GameObject* cam = s.createObject("Main Camera");
@@ -95,20 +114,7 @@ void buildLevel(Runtime& rt) {
     ps->lifetime = {100, 100};
     ps->play();
   }
-  GameObject* canvas = s.createObject("Canvas");
-  canvas->addComponent<Canvas>();
-  canvas->addComponent<CanvasScaler>();
-  for (int i = 0; i < 8; ++i) {
-    GameObject* button = s.createObject("Button", canvas);
-    auto* r = button->addComponent<RectTransform>();
-    r->sizeDelta = {300, 90};
-    r->setAnchoredPosition({0, float(i) * 110.0f - 400.0f});
-    button->addComponent<Image>()->sprite = "rounded";
-    GameObject* label = s.createObject("Label", button);
-    auto* lr = label->addComponent<RectTransform>();
-    lr->sizeDelta = {300, 90};
-    label->addComponent<Text>()->text = "Level " + std::to_string(i + 1);
-  }
+  buildButtons(rt);
 }
 
 void BM_LevelFrame(benchmark::State& state) {
@@ -257,6 +263,28 @@ void BM_BareClear(benchmark::State& state) {
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_BareClear)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The level frame's UI alone over a cleared screen: take BM_BareClear away for what the UI costs.
+void BM_ButtonsOnly(benchmark::State& state) {
+  if (!benchWindow()) return state.SkipWithError("no GL context");
+  screen::setSize(kWidth, kHeight);
+  Runtime rt;
+  buildButtons(rt);
+  RenderSystem rs;
+  RenderTarget target;
+  target.resize(kWidth, kHeight);
+  target.bind();
+  rs.render(rt.scene(), kWidth, kHeight, target.framebuffer());
+  glFinish();
+  for (auto _ : state) {
+    target.bind();
+    rs.render(rt.scene(), kWidth, kHeight, target.framebuffer());
+    glFinish();
+  }
+  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["ui_quads"] = rs.painter().lastQuadCount();
+}
+BENCHMARK(BM_ButtonsOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace dw
