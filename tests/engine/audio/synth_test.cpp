@@ -62,11 +62,10 @@ TEST(Synth, SoundsMadeInPiecesAreTheSoundsMadeWhole) {
     for (const SoundRecipe& r : book.sounds) {
       if (piece == 1 && r.duration > 0.5f) continue;  // one sample at a time: the short ones are enough
       SoundRendering rendering(r);
-      std::size_t calls = 0, made = 0;
+      std::size_t calls = 0;
       while (!rendering.done()) {
         const std::size_t n = rendering.advance(piece);
         ASSERT_LE(n, piece);
-        made += n;
         ASSERT_LT(++calls, 100000000u) << r.name << " never ends";
       }
       EXPECT_EQ(rendering.advance(piece), 0u) << r.name;
