@@ -53,6 +53,16 @@ EM_JS(void, dw_page_safe_insets, (float* out), {
   const s = Module.safeAreaInsets || [0, 0, 0, 0];
   for (let i = 0; i < 4; i++) HEAPF32[(out >> 2) + i] = +s[i] || 0;
 });
+// Whether the page was hidden since the last look: a hidden tab may run no frame at all to see it.
+EM_JS(void, dw_page_watch_hiding, (), {
+  Module.dwPageWasHidden = false;
+  document.addEventListener('visibilitychange', () => { if (document.hidden) Module.dwPageWasHidden = true; });
+});
+EM_JS(int, dw_page_was_hidden, (), {
+  const was = Module.dwPageWasHidden ? 1 : 0;
+  Module.dwPageWasHidden = false;
+  return was;
+});
 // The page keeps frame times for its figures (web/page.js); the first call marks the first drawn frame.
 EM_JS(void, dw_page_frame_done, (double milliseconds), {
   if (Module.onFrameDone) Module.onFrameDone(milliseconds);
@@ -61,6 +71,7 @@ EM_JS(void, dw_page_frame_done, (double milliseconds), {
 
 void BrowserFrameDriver::start() {
   // Zero: the browser's animation frame rate; no simulated infinite loop, so start() returns.
+  dw_page_watch_hiding();
   emscripten_set_main_loop_arg(&BrowserFrameDriver::frameCallback, this, 0, 0);
 }
 
@@ -69,16 +80,19 @@ void BrowserFrameDriver::frameCallback(void* driver) { static_cast<BrowserFrameD
 void BrowserFrameDriver::frame() {
   if (dw_page_hidden()) {
     // Browsers stop animation frames in hidden tabs, but some still run a few; the game waits either way.
-    if (!wasHidden_) {
-      persistDataFolder();
-      input_.wentToBackground();  // the game sees it in its first frame back (its pause menu opens)
-    }
+    if (!wasHidden_) persistDataFolder();
     wasHidden_ = true;
     lastFrameMs_ = -1.0;
     window_.pumpEvents(&input_);
     return;
   }
   wasHidden_ = false;
+  if (dw_page_was_hidden()) {
+    // Back from a hidden tab that may have run no frame: no time passed for the game meanwhile, and
+    // it hears of the hiding (its pause menu opens).
+    lastFrameMs_ = -1.0;
+    input_.wentToBackground();
+  }
   const double startMs = emscripten_get_now();
   const CanvasFit fit = portraitFit(dw_page_width(), dw_page_height());
   if (!(fit == canvas_)) {

@@ -5,7 +5,8 @@
 // follows a turn to landscape and back without a reload; that pinches, swipes and long presses never
 // zoom, scroll or select; then, with the server stopped, that the game starts from its stored copy,
 // goes full screen on the first tap, plays the first police-dog level to a win by touch, pauses with
-// its sound in a hidden tab and goes on where it stopped, lets a touch steer a service-dog level, and
+// its sound in a hidden tab, opens the pause menu on coming back and goes on where it stopped after
+// Resume, lets a touch steer a service-dog level, and
 // resumes the stored level after a reload; finally that a changed build served later replaces the
 // stored one on the next visit, and that a broken one is refused whole. Prints frame-time figures
 // under the slowdown and "N passed, N failed".
@@ -225,7 +226,7 @@ try {
     await browser.waitForLog(/progress store: saving LevelNum = 2/);
   });
 
-  await check('a hidden tab pauses the game and its sound, and showing it goes on where it stopped', async () => {
+  await check('a hidden tab pauses the game and its sound; showing it opens the pause menu, and Resume goes on where it stopped', async () => {
     await browser.waitFor('the sound running', async () => (await browser.audio()).context === 'running', 10000);
     const other = await browser.openOtherTab();
     await browser.waitFor('the game tab hidden', () => browser.evaluate('document.hidden'), 5000);
@@ -244,6 +245,12 @@ try {
     expect(shown.frames > later.frames && shown.unscaledTime - later.unscaledTime < 1.5,
       `after showing: ${(shown.unscaledTime - later.unscaledTime).toFixed(2)} s of game in half a second`);
     expect(await browser.active('Level2(Clone)'), 'the level did not go on');
+    expect(await browser.active('resumeBtn'), 'the pause menu did not open on coming back');
+    expect(shown.time - later.time < 0.05, `the game ran ${(shown.time - later.time).toFixed(2)} s of game time behind the pause menu`);
+    await tapUntilGone(browser, 'resumeBtn');
+    await sleep(500);
+    const resumed = await clock(browser);
+    expect(resumed.time - shown.time > 0.2, `after Resume: ${(resumed.time - shown.time).toFixed(2)} s of game time in half a second`);
   });
 
   await check('offline, by touch: a service-dog level is steered with the stick', async () => {
