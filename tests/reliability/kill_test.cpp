@@ -56,7 +56,7 @@ class Lane {
  public:
   Lane(int index, std::uint64_t seed) : dir_("kill-" + std::to_string(index)), random_(seed) {}
 
-  // One run of a few seconds of game time, killed after `delay` unless it ends first. Returns true
+  // One run of a few seconds of run time, killed after `delay` unless it ends first. Returns true
   // when it was killed; records failures through gtest.
   bool playOnce(std::chrono::duration<double> delay, const std::vector<int>& levels) {
     const int level = levels[random_.below(levels.size())];

@@ -1,6 +1,7 @@
 // Input storms: seeded random taps, holds, drags, swipes and keys anywhere on the screen, on every
-// level that exists, for minutes of game time (an hour in scripts/soak). Nothing may crash or trip
-// a sanitizer, and at the end no object of the world (UI aside) may sit at a NaN or infinite
+// level that exists, for minutes of run time (an hour in scripts/soak; while the storm has the pause
+// menu open, by Escape or its button, game time waits). Nothing may crash or trip a sanitizer, and
+// at the end no object of the world (UI aside) may sit at a NaN or infinite
 // position or beyond 1,000 units.
 #include <gtest/gtest.h>
 
@@ -77,7 +78,7 @@ TEST(InputStorms, EveryLevelSurvivesMinutesOfRandomInput) {
   }
   for (auto& t : threads) t.join();
   for (const StormResult& r : results) EXPECT_EQ(r.failure, "") << "level " << r.level << " (monkey " << 1000 + r.level << ")";
-  std::printf("[ storms   ] %zu levels, %.0f s of game time each\n", levels.size(), seconds);
+  std::printf("[ storms   ] %zu levels, %.0f s of run time each\n", levels.size(), seconds);
 }
 
 }  // namespace
