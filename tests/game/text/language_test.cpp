@@ -75,7 +75,7 @@ TEST(Language, ASwitchReachesEveryTextBeforeTheNextFrameAndIsKeptForTheNextStart
     // No frame has run since the switch.
     EXPECT_EQ(game.text(kGoal), "Wer hat Drogen dabei?");
     EXPECT_EQ(game.text(kStart), "Tippen zum Starten");
-    EXPECT_EQ(game.text(kHome), "Start");
+    EXPECT_EQ(game.text(kHome), "Menü");
     EXPECT_EQ(game.text(kSound), "Ton");
     SoundDirector::Instance()->ToggleMute();
     EXPECT_EQ(game.text(kSound), "Stumm") << "words the code picks follow the language too";
