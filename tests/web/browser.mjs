@@ -6,11 +6,18 @@ import crypto from 'node:crypto';
 import fs from 'node:fs';
 import http from 'node:http';
 import net from 'node:net';
+import os from 'node:os';
 import path from 'node:path';
 import url from 'node:url';
 import zlib from 'node:zlib';
 
 export const root = path.resolve(path.dirname(url.fileURLToPath(import.meta.url)), '../..');
+// Waits allow for the machine: the emulated phone's 4x slower CPU shares the cores with the browser's
+// software GPU, so a two-core machine draws a frame several times slower than a large one. A wait ends
+// as soon as what it waits for holds, so the longer limit costs a passing test nothing.
+// DOGWORK_WEB_WAIT_SCALE overrides the factor.
+const waitScale = Number(process.env.DOGWORK_WEB_WAIT_SCALE) || Math.min(4, Math.max(1, 8 / cores()));
+function cores() { return os.availableParallelism ? os.availableParallelism() : os.cpus().length; }
 export const args = Object.fromEntries(process.argv.slice(2).reduce((pairs, a, i, all) =>
   (a.startsWith('--') ? [...pairs, [a.slice(2), all[i + 1]]] : pairs), []));
 const chromiumPath = args.chromium || 'chromium';
@@ -240,6 +247,7 @@ export class Browser {
   active(name) { return this.evaluate(`Module.ccall('dw_is_active', 'number', ['string'], [${JSON.stringify(name)}]) === 1`); }
 
   async waitFor(what, predicate, timeoutMs) {
+    timeoutMs = Math.round(timeoutMs * waitScale);
     const end = Date.now() + timeoutMs;
     let failure = null;
     while (Date.now() < end) {
