@@ -62,6 +62,22 @@ Window* benchWindow() {
   return w.get();
 }
 
+/// One frame as the benchmarks count it: into the window and swapped when there is one (the display's
+/// copy is part of every frame a player sees), else into the offscreen target, finished.
+void drawAndShow(RenderSystem& rs, Scene& scene, RenderTarget& target) {
+  Window* window = benchWindow();
+  if (window->offscreen()) {
+    target.bind();
+    rs.render(scene, kWidth, kHeight, target.framebuffer());
+    glFinish();
+  } else {
+    RenderTarget::bindDefault();
+    rs.render(scene, window->width(), window->height(), 0);
+    window->swap();
+    window->pumpEvents(nullptr);
+  }
+}
+
 /// The level frame's UI: eight labelled rounded buttons on a canvas.
 void buildButtons(Runtime& rt) {
   Scene& s = rt.scene();
@@ -81,7 +97,8 @@ void buildButtons(Runtime& rt) {
   }
 }
 
-void buildLevel(Runtime& rt) {
+/// The level's camera, sun and ground: what every frame of it draws, props or none.
+void buildGround(Runtime& rt) {
   Scene& s = rt.scene();
   GameObject* cam = s.createObject("Main Camera");
   cam->setTag("MainCamera");
@@ -95,6 +112,11 @@ void buildLevel(Runtime& rt) {
   ground->transform().setLocalScale({4, 1, 4});
   ground->addComponent<MeshFilter>()->shape = PrimitiveShape::Plane;
   ground->addComponent<MeshRenderer>()->color = {0.55f, 0.75f, 0.45f, 1};
+}
+
+void buildLevel(Runtime& rt) {
+  buildGround(rt);
+  Scene& s = rt.scene();
   const PrimitiveShape shapes[] = {PrimitiveShape::Cube, PrimitiveShape::Sphere, PrimitiveShape::Capsule,
                                    PrimitiveShape::Cylinder, PrimitiveShape::Cone};
   const Color colors[] = {{0.9f, 0.5f, 0.4f, 1}, {0.4f, 0.6f, 0.9f, 1}, {0.95f, 0.85f, 0.5f, 1}};
@@ -144,23 +166,11 @@ void BM_LevelFrame(benchmark::State& state) {
   glFinish();
   double cpu = 0, own = 0;
   const double processStart = processCpuMilliseconds();
-  Window* window = benchWindow();
   for (auto _ : state) {
     move();
-    if (window->offscreen()) {
-      target.bind();
-      rs.render(rt.scene(), kWidth, kHeight, target.framebuffer());
-      cpu += rs.stats().cpuMilliseconds;
-      own += rs.stats().ownMilliseconds();
-      glFinish();
-    } else {
-      RenderTarget::bindDefault();
-      rs.render(rt.scene(), window->width(), window->height(), 0);
-      cpu += rs.stats().cpuMilliseconds;
-      own += rs.stats().ownMilliseconds();
-      window->swap();
-      window->pumpEvents(nullptr);
-    }
+    drawAndShow(rs, rt.scene(), target);
+    cpu += rs.stats().cpuMilliseconds;
+    own += rs.stats().ownMilliseconds();
   }
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   // The render call's wall time, and of it the renderer's own work with the driver's calls taken out.
@@ -182,6 +192,48 @@ BENCHMARK(BM_LevelFrame)
     ->Args({0, 0, 100})
     ->Args({1, 0, 0})
     ->Args({1, 10, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// What no frame of the level can go below on this machine's rasteriser, drawn and shown exactly as
+// BM_LevelFrame draws and shows: "clear" only clears the screen and shows it (the display's copy and
+// the driver's fixed cost per frame); "ground" draws the level's sky and its ground under the shadowed
+// sun, without props, particles or UI (every pixel of the 3D view lit once, then scaled to the screen).
+void BM_FrameFloor(benchmark::State& state) {
+  if (!benchWindow()) return state.SkipWithError("no GL context");
+  screen::setSize(kWidth, kHeight);
+  Runtime rt;
+  if (state.range(0) == 1) buildGround(rt);
+  RenderSystem rs;
+  if (state.range(1) > 0) rs.settings.viewScale = static_cast<float>(state.range(1)) / 100.0f;
+  RenderTarget target;
+  target.resize(kWidth, kHeight);
+  drawAndShow(rs, rt.scene(), target);
+  const double processStart = processCpuMilliseconds();
+  for (auto _ : state) {
+    if (state.range(0) == 0) {
+      Window* window = benchWindow();
+      if (window->offscreen()) target.bind(); else RenderTarget::bindDefault();
+      glClearColor(0.5f, 0.6f, 0.7f, 1);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      if (window->offscreen()) {
+        glFinish();
+      } else {
+        window->swap();
+        window->pumpEvents(nullptr);
+      }
+    } else {
+      drawAndShow(rs, rt.scene(), target);
+    }
+  }
+  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["all_threads_cpu_ms"] = (processCpuMilliseconds() - processStart) / double(state.iterations());
+}
+BENCHMARK(BM_FrameFloor)
+    ->ArgNames({"ground", "view"})
+    ->Args({0, 0})
+    ->Args({1, 100})
+    ->Args({1, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -249,6 +301,34 @@ void BM_FirstFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The least a first frame costs here, in a fresh process of the game's own libraries (run it alone):
+// open the window and its context, then "clear" only clears and shows; "ground" draws and shows the
+// level's sky and shadowed ground, which every level's first frame needs (its shader programs too).
+void BM_FirstFrameFloor(benchmark::State& state) {
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    Window* window = benchWindow();
+    if (!window) return state.SkipWithError("no GL context");
+    if (state.range(0) == 1) {
+      screen::setSize(kWidth, kHeight);
+      Runtime rt;
+      buildGround(rt);
+      RenderSystem rs;
+      RenderTarget target;
+      target.resize(kWidth, kHeight);
+      drawAndShow(rs, rt.scene(), target);
+    } else {
+      RenderTarget::bindDefault();
+      glClearColor(0.5f, 0.6f, 0.7f, 1);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      if (window->offscreen()) glFinish(); else window->swap();
+    }
+    state.counters["first_frame_ms"] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    state.counters["since_process_start_ms"] = millisecondsSinceProcessStart();
+  }
+}
+BENCHMARK(BM_FirstFrameFloor)->ArgName("ground")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_BareClear(benchmark::State& state) {
   if (!benchWindow()) return state.SkipWithError("no GL context");
