@@ -323,7 +323,9 @@ void ParticlePass::release() {
 namespace {
 /// The pixels `bounds` covers on screen, grown by `pad` on every side and kept on the screen; the
 /// whole screen when part of it lies behind the camera.
-void scissorAround(const Bounds& bounds, const CameraView& view, float pad) {
+/// The pixels of the view that `bounds` covers, grown by `pad` on every side, from (x0, y0) up to but
+/// not including (x1, y1).
+MapRect pixelsAround(const Bounds& bounds, const CameraView& view, float pad) {
   Vec2 lo(1e30f), hi(-1e30f);
   for (int i = 0; i < 8; ++i) {
     const Vec3 corner(i & 1 ? bounds.max.x : bounds.min.x, i & 2 ? bounds.max.y : bounds.min.y, i & 4 ? bounds.max.z : bounds.min.z);
@@ -337,40 +339,49 @@ void scissorAround(const Bounds& bounds, const CameraView& view, float pad) {
     lo = glm::min(lo, pixel);
     hi = glm::max(hi, pixel);
   }
-  const int x0 = std::clamp(static_cast<int>(std::floor(lo.x - pad)), 0, view.width);
-  const int y0 = std::clamp(static_cast<int>(std::floor(lo.y - pad)), 0, view.height);
-  const int x1 = std::clamp(static_cast<int>(std::ceil(hi.x + pad)), 0, view.width);
-  const int y1 = std::clamp(static_cast<int>(std::ceil(hi.y + pad)), 0, view.height);
-  glScissor(x0, y0, x1 - x0, y1 - y0);
+  return {std::clamp(static_cast<int>(std::floor(lo.x - pad)), 0, view.width), std::clamp(static_cast<int>(std::floor(lo.y - pad)), 0, view.height),
+          std::clamp(static_cast<int>(std::ceil(hi.x + pad)), 0, view.width), std::clamp(static_cast<int>(std::ceil(hi.y + pad)), 0, view.height)};
+}
+
+void scissor(const MapRect& r) { glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0); }
+
+/// An R8 texture of `width` x `height` read texel by texel, drawn into through `fbo`.
+void makeMaskTarget(unsigned& fbo, unsigned& texture, int width, int height) {
+  if (!fbo) glGenFramebuffers(1, &fbo);
+  if (texture) glDeleteTextures(1, &texture);
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  driverCall(glTexImage2D, GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
 }
 }  // namespace
 
 void OutlinePass::draw(const FrameBatches& batches, const CameraView& view, ShaderProgram& depth, unsigned emptyVao,
-                       unsigned instanceBuffer, RenderStats& stats) {
+                       unsigned instanceBuffer, bool skipFarPixels, RenderStats& stats) {
+  constexpr int kBlock = shaders::kOutlineBlock;
+  const int blocksWide = (view.width + kBlock - 1) / kBlock, blocksHigh = (view.height + kBlock - 1) / kBlock;
   std::size_t record = batches.outlineFirst;
   for (std::size_t n = 0; n < batches.outlines.size(); ++n) {
     const auto& [ol, meshes] = batches.outlines[n];
     // Only the pixels around the object are touched: the rim reaches `rim` pixels past its
     // silhouette and reads the mask up to as far again.
-    const float rim = std::ceil(std::max(1.0f, ol->width)) + 2.0f;
+    const float width = std::max(1.0f, ol->width);
+    const float rim = std::ceil(width) + 2.0f;
     if (width_ != view.width || height_ != view.height) {
-      if (!fbo_) glGenFramebuffers(1, &fbo_);
-      if (texture_) glDeleteTextures(1, &texture_);
-      glGenTextures(1, &texture_);
-      glBindTexture(GL_TEXTURE_2D, texture_);
-      driverCall(glTexImage2D, GL_TEXTURE_2D, 0, GL_R8, view.width, view.height, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-      glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
+      makeMaskTarget(fbo_, texture_, view.width, view.height);
+      makeMaskTarget(blockFbo_, blockTexture_, blocksWide, blocksHigh);
+      makeMaskTarget(nearFbo_, nearTexture_, blocksWide, blocksHigh);
       width_ = view.width;
       height_ = view.height;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glEnable(GL_SCISSOR_TEST);
-    scissorAround(batches.outlineBounds[n], view, 2 * rim);
+    scissor(pixelsAround(batches.outlineBounds[n], view, 2 * rim));
     glClearColor(0, 0, 0, 0);
     driverCall(glClear, GL_COLOR_BUFFER_BIT);
     glDisable(GL_DEPTH_TEST);
@@ -378,22 +389,52 @@ void OutlinePass::draw(const FrameBatches& batches, const CameraView& view, Shad
     depth.use();
     depth.set("uViewProjection", view.viewProjection);
     for (const Mesh* mesh : meshes) drawBatch({mesh, 0, false, kOpaque, 0, record++, 1, 0}, true, instanceBuffer, stats);
-    glBindFramebuffer(GL_FRAMEBUFFER, view.framebuffer);
     if (meshes.empty()) {
+      glBindFramebuffer(GL_FRAMEBUFFER, view.framebuffer);
       glDisable(GL_SCISSOR_TEST);
       continue;
     }
-    scissorAround(batches.outlineBounds[n], view, rim);
+    const MapRect rimPixels = pixelsAround(batches.outlineBounds[n], view, rim);
+    // A tap lands at most the rim's width from its pixel's centre, a texel more after rounding: within
+    // the pixel's block and the blocks around it while that is no more than a block.
+    const bool skip = skipFarPixels && std::ceil(width) + 1.0f <= static_cast<float>(kBlock) && !rimPixels.empty();
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(emptyVao);
+    if (skip) {
+      const MapRect rimBlocks{rimPixels.x0 / kBlock, rimPixels.y0 / kBlock, (rimPixels.x1 - 1) / kBlock + 1, (rimPixels.y1 - 1) / kBlock + 1};
+      glViewport(0, 0, blocksWide, blocksHigh);
+      // The mask's blocks under the rim's blocks and one block around them, then the near mask.
+      glBindFramebuffer(GL_FRAMEBUFFER, blockFbo_);
+      scissor({std::max(0, rimBlocks.x0 - 1), std::max(0, rimBlocks.y0 - 1), std::min(blocksWide, rimBlocks.x1 + 1),
+               std::min(blocksHigh, rimBlocks.y1 + 1)});
+      glBindTexture(GL_TEXTURE_2D, texture_);
+      blockProgram.use();
+      blockProgram.set("uSource", 0);
+      driverCall(glDrawArrays, GL_TRIANGLES, 0, 3);
+      glBindFramebuffer(GL_FRAMEBUFFER, nearFbo_);
+      scissor(rimBlocks);
+      glBindTexture(GL_TEXTURE_2D, blockTexture_);
+      nearProgram.use();
+      nearProgram.set("uSource", 0);
+      driverCall(glDrawArrays, GL_TRIANGLES, 0, 3);
+      stats.drawCalls += 2;
+      glViewport(0, 0, view.width, view.height);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, view.framebuffer);
+    scissor(rimPixels);
     glEnable(GL_BLEND);
     setBlend(kAlpha);
     program.use();
     program.set("uMask", 0);
+    program.set("uNear", 1);
+    program.set("uSkipFar", skip ? 1 : 0);
     program.set("uTexel", Vec2(1.0f / static_cast<float>(view.width), 1.0f / static_cast<float>(view.height)));
-    program.set("uWidth", std::max(1.0f, ol->width));
+    program.set("uWidth", width);
     program.set("uColor", ol->color);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, nearTexture_);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture_);
-    glBindVertexArray(emptyVao);
     driverCall(glDrawArrays, GL_TRIANGLES, 0, 3);
     glDisable(GL_SCISSOR_TEST);
     ++stats.drawCalls;
@@ -402,13 +443,17 @@ void OutlinePass::draw(const FrameBatches& batches, const CameraView& view, Shad
 
 void OutlinePass::abandon() {
   program.abandon();
-  fbo_ = texture_ = 0;
+  blockProgram.abandon();
+  nearProgram.abandon();
+  fbo_ = texture_ = blockFbo_ = blockTexture_ = nearFbo_ = nearTexture_ = 0;
   width_ = height_ = 0;
 }
 
 void OutlinePass::release() {
-  if (texture_) glDeleteTextures(1, &texture_);
-  if (fbo_) glDeleteFramebuffers(1, &fbo_);
+  for (unsigned* texture : {&texture_, &blockTexture_, &nearTexture_})
+    if (*texture) glDeleteTextures(1, texture);
+  for (unsigned* fbo : {&fbo_, &blockFbo_, &nearFbo_})
+    if (*fbo) glDeleteFramebuffers(1, fbo);
 }
 
 }  // namespace dw::render

@@ -254,13 +254,17 @@ class ParticlePass {
 class OutlinePass {
  public:
   ShaderProgram program;
+  // The mask's blocks and the blocks near a silhouette, so the rim skips the pixels far from it.
+  ShaderProgram blockProgram, nearProgram;
+  /// `skipFarPixels` false takes every tap for every pixel of the rim's rectangle (the same picture, slower).
   void draw(const FrameBatches& batches, const CameraView& view, ShaderProgram& depth, unsigned emptyVao, unsigned instanceBuffer,
-            RenderStats& stats);
+            bool skipFarPixels, RenderStats& stats);
   void abandon();
   void release();
 
  private:
   unsigned fbo_ = 0, texture_ = 0;
+  unsigned blockFbo_ = 0, blockTexture_ = 0, nearFbo_ = 0, nearTexture_ = 0;
   int width_ = 0, height_ = 0;
 };
 

@@ -95,7 +95,12 @@ bool RenderSystem::ensureGpu() {
   g.depth.define("depth", shaders::kDepthVertex, shaders::kMaskFragment);
   const std::string skyBands = "SKY_BANDS " + std::to_string(shaders::kSkyBands);
   g.sky.program.define("sky", withDefines(shaders::kSkyVertex, {skyBands.c_str()}), shaders::kSkyFragment);
-  g.outlines.program.define("outline", shaders::kFullscreenVertex, shaders::kOutlineFragment);
+  const std::string outlineBlock = "OUTLINE_BLOCK " + std::to_string(shaders::kOutlineBlock);
+  g.outlines.program.define("outline", shaders::kFullscreenVertex, withDefines(shaders::kOutlineFragment, {outlineBlock.c_str()}));
+  g.outlines.blockProgram.define("outline-blocks", shaders::kFullscreenVertex,
+                                 withDefines(shaders::kOutlineReduceFragment, {outlineBlock.c_str(), "BLOCK_MAX"}));
+  g.outlines.nearProgram.define("outline-near", shaders::kFullscreenVertex,
+                                withDefines(shaders::kOutlineReduceFragment, {outlineBlock.c_str()}));
   const std::string particleVs = withDefines(shaders::kParticleVertex, {});
   const char* const looks[] = {"LOOK_SOFT", "LOOK_SQUARE", "LOOK_STAR", "LOOK_RING"};
   for (int i = 0; i < 4; ++i) g.particles.programs[i].define("particles", particleVs, withDefines(shaders::kParticleFragment, {looks[i]}));
@@ -108,7 +113,8 @@ bool RenderSystem::ensureGpu() {
 bool RenderSystem::buildEveryProgram() {
   if (!ensureGpu()) return false;
   Gpu& g = *gpu_;
-  bool ok = g.depth.ensureBuilt() && g.sky.program.ensureBuilt() && g.outlines.program.ensureBuilt();
+  bool ok = g.depth.ensureBuilt() && g.sky.program.ensureBuilt() && g.outlines.program.ensureBuilt() &&
+            g.outlines.blockProgram.ensureBuilt() && g.outlines.nearProgram.ensureBuilt();
   for (auto& p : g.surfaces.programs) ok = p.ensureBuilt() && ok;
   for (auto& p : g.particles.programs) ok = p.ensureBuilt() && ok;
   return ok;
@@ -218,7 +224,7 @@ void RenderSystem::renderCamera(const render::FrameScene& frame, const render::C
   if (view.clearColor && settings.skyGradient) g.sky.draw(view, g.emptyVao, stats_);
   g.surfaces.drawBlended(batches.blended, g.instanceVbo, stats_);
   g.particles.draw(frame.emitters, view, stats_);
-  g.outlines.draw(batches, view, g.depth, g.emptyVao, g.instanceVbo, stats_);
+  g.outlines.draw(batches, view, g.depth, g.emptyVao, g.instanceVbo, settings.outlineSkipsFarPixels, stats_);
   glBindVertexArray(0);
 }
 

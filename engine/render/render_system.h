@@ -44,6 +44,9 @@ struct RenderSettings {
   /// The smallest scale the budget picks: half, or less on a screen whose pixels are much smaller
   /// than the layout's (a phone's browser at three device pixels to the CSS pixel).
   float minimumViewScale = 0.5f;
+  /// Outline rims skip the pixels a coarse mask shows to be out of their reach; off, every pixel of a
+  /// rim's rectangle takes all its taps (the same picture at several times the cost).
+  bool outlineSkipsFarPixels = true;
   /// The scale of the 3D view on a `width` x `height` screen (1 for full resolution).
   float viewScaleFor(int width, int height) const;
 };

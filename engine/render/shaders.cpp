@@ -175,9 +175,17 @@ out vec4 fragColor;
 void main() { fragColor = vec4(vColour, 1.0); }
 )";
 
-const char* const kOutlineFragment = R"(#version 300 es
+// The rim around an outlined silhouette: a pixel outside the mask is coloured when any of 24 taps on
+// two rings around it lands in the mask. Most pixels of the rim's rectangle are far from the silhouette:
+// a texel of the near mask says whether the mask has anything in its block of kOutlineBlock x
+// kOutlineBlock pixels or the eight blocks around it. Every tap of a pixel lands within those blocks
+// when the taps reach no farther than a block, so a pixel whose block has nothing near skips the taps:
+// they would all miss.
+const char* const kOutlineFragment = R"(
 precision mediump float;
 uniform sampler2D uMask;
+uniform sampler2D uNear;
+uniform bool uSkipFar;
 uniform vec2 uTexel;
 uniform float uWidth;
 uniform vec4 uColor;
@@ -185,6 +193,7 @@ out vec4 fragColor;
 void main() {
   vec2 uv = gl_FragCoord.xy * uTexel;
   if (texture(uMask, uv).r > 0.5) discard;
+  if (uSkipFar && texelFetch(uNear, ivec2(gl_FragCoord.xy) / OUTLINE_BLOCK, 0).r < 0.5) discard;
   float hit = 0.0;
   for (int i = 0; i < 12; ++i) {
     float a = float(i) * 0.5235988;
@@ -194,6 +203,28 @@ void main() {
   }
   if (hit < 0.5) discard;
   fragColor = uColor;
+}
+)";
+
+// The outline mask's blocks (BLOCK_MAX: each texel the largest value of its block of the mask) and
+// the near mask (NEAR: each texel the largest of the blocks' texels around and at it).
+const char* const kOutlineReduceFragment = R"(
+precision mediump float;
+uniform sampler2D uSource;
+out vec4 fragColor;
+void main() {
+  ivec2 last = textureSize(uSource, 0) - 1;
+  float m = 0.0;
+#ifdef BLOCK_MAX
+  ivec2 base = ivec2(gl_FragCoord.xy) * OUTLINE_BLOCK;
+  for (int y = 0; y < OUTLINE_BLOCK; ++y)
+    for (int x = 0; x < OUTLINE_BLOCK; ++x) m = max(m, texelFetch(uSource, min(base + ivec2(x, y), last), 0).r);
+#else
+  ivec2 at = ivec2(gl_FragCoord.xy);
+  for (int y = -1; y <= 1; ++y)
+    for (int x = -1; x <= 1; ++x) m = max(m, texelFetch(uSource, clamp(at + ivec2(x, y), ivec2(0), last), 0).r);
+#endif
+  fragColor = vec4(m);
 }
 )";
 

@@ -21,7 +21,11 @@ extern const char* const kFullscreenVertex;
 extern const char* const kSkyVertex;
 extern const int kSkyBands;
 extern const char* const kSkyFragment;
+/// Outline rims and their near mask (bodies for withDefines: OUTLINE_BLOCK n, and for the reduction
+/// BLOCK_MAX or not). A rim whose taps reach farther than a block cannot skip pixels.
 extern const char* const kOutlineFragment;
+extern const char* const kOutlineReduceFragment;
+constexpr int kOutlineBlock = 8;
 /// Camera-facing particle quads (bodies for withDefines; the fragment needs one LOOK_ define).
 extern const char* const kParticleVertex;
 extern const char* const kParticleFragment;

@@ -232,6 +232,48 @@ TEST_F(RenderFixture, OutlineShowsAroundHighlightedCube) {
   EXPECT_TRUE(near(pixelAt(draw(), x, y), kBlack));
 }
 
+// The rim skips the pixels its coarse mask shows to be out of reach: the picture must not change by
+// a single pixel, wherever the silhouette is and however wide the rim.
+TEST_F(RenderFixture, OutlineSkippingFarPixelsDrawsTheSamePicture) {
+  struct Case {
+    const char* what;
+    Vec3 position, scale;
+    float width;
+  };
+  const Case cases[] = {
+      {"a cube in the middle", {0, 0, 0}, {1, 1, 1}, 6},
+      {"a thin bar a pixel high", {0, 0.3f, 0}, {1.6f, 0.012f, 1}, 5},
+      {"half off the left edge", {-1.9f, 0, 0}, {1, 1, 1}, 5},
+      {"over the bottom corner", {1.6f, -3.0f, 0}, {1, 1, 1}, 4},
+      {"a fractional width", {0.2f, -0.4f, 0}, {0.5f, 0.7f, 1}, 2.5f},
+      {"wider than a block: every pixel takes the taps", {0, 0, 0}, {0.8f, 0.8f, 1}, 9},
+  };
+  for (const Case& c : cases) {
+    GameObject* cube = solid("Cube", c.position, kRed);
+    cube->transform().setLocalScale(c.scale);
+    cube->transform().setLocalEulerAngles({0, 0, 20});
+    auto* outline = cube->addComponent<Outline>();
+    outline->color = {1, 1, 0, 1};
+    outline->width = c.width;
+    // A second outlined object whose rim overlaps the first's rectangle.
+    GameObject* other = solid("Other", c.position + Vec3(0.7f, 0.9f, 0), {0, 0, 1, 1});
+    other->transform().setLocalScale({0.3f, 0.3f, 0.3f});
+    other->addComponent<Outline>()->color = {0, 1, 1, 1};
+    renderer.settings.outlineSkipsFarPixels = false;
+    const Bitmap everyTap = draw();
+    renderer.settings.outlineSkipsFarPixels = true;
+    const Bitmap skipping = draw();
+    int rimPixels = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) rimPixels += near(pixelAt(everyTap, x, y), {1, 1, 0, 1}) ? 1 : 0;
+    EXPECT_GT(rimPixels, 0) << c.what;
+    EXPECT_TRUE(everyTap.pixels == skipping.pixels) << c.what;
+    runtime.scene().destroyImmediate(cube);
+    runtime.scene().destroyImmediate(other);
+    runtime.scene().flushDestroyed(0);
+  }
+}
+
 TEST_F(RenderFixture, BlendShapeAtFullWeightMovesItsVertices) {
   // A small quad off to the left; its blend shape 0 moves it into the middle of the view.
   auto mesh = Mesh::fromTriangles({{-2.2f, -0.2f, 0}, {-1.8f, -0.2f, 0}, {-2.2f, 0.2f, 0}, {-1.8f, 0.2f, 0}}, {0, 2, 3, 0, 3, 1});
