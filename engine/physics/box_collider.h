@@ -10,6 +10,7 @@ class BoxCollider : public Collider {
   Vec3 size{1};
   std::string validate() const override;
   ShapeKey shapeKey(Vec3 scale) const override;
+  std::span<const std::byte> shapeFields() const override { return fieldBytes(size, size); }
   std::unique_ptr<btCollisionShape> createShape(Vec3 scale, bool forMovingBody) const override;
 };
 

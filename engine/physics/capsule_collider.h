@@ -15,6 +15,7 @@ class CapsuleCollider : public Collider {
   CapsuleAxis direction = CapsuleAxis::Y;
   std::string validate() const override;
   ShapeKey shapeKey(Vec3 scale) const override;
+  std::span<const std::byte> shapeFields() const override { return fieldBytes(radius, direction); }
   std::unique_ptr<btCollisionShape> createShape(Vec3 scale, bool forMovingBody) const override;
 };
 

@@ -36,6 +36,7 @@ class CharacterController : public Collider {
 
   std::string validate() const override;
   ShapeKey shapeKey(Vec3 scale) const override;
+  std::span<const std::byte> shapeFields() const override { return fieldBytes(radius, height); }
   std::unique_ptr<btCollisionShape> createShape(Vec3 scale, bool forMovingBody) const override;
   bool isController() const override { return true; }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Collider: the shape of an object in the 3D physics world. Derived types give the shape.
 #include <array>
+#include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "engine/core/math.h"
@@ -41,6 +43,10 @@ class Collider : public Component {
 
   /// Numbers that describe the shape at world scale `scale` (for change detection).
   virtual ShapeKey shapeKey(Vec3 scale) const = 0;
+  /// The collider's own fields that `shapeKey` reads besides the scale, when they lie side by side
+  /// (at most 16 bytes): while their bytes and the scale stay the same, the world need not ask
+  /// `shapeKey` each step. Empty: ask every step.
+  virtual std::span<const std::byte> shapeFields() const { return {}; }
   /// Builds the Bullet shape at world scale `scale`; `forMovingBody` asks for a convex shape.
   virtual std::unique_ptr<btCollisionShape> createShape(Vec3 scale, bool forMovingBody) const = 0;
   /// True for the character controller, which moves by sweeps and counts as a body.
@@ -50,6 +56,12 @@ class Collider : public Component {
   void onDisable() override;
 
  protected:
+  /// The bytes from field `first` to field `last`, both included (for shapeFields).
+  template <typename A, typename B>
+  static std::span<const std::byte> fieldBytes(const A& first, const B& last) {
+    const auto* begin = reinterpret_cast<const std::byte*>(&first);
+    return {begin, static_cast<std::size_t>(reinterpret_cast<const std::byte*>(&last) + sizeof(B) - begin)};
+  }
   /// The world this collider is in, or nullptr.
   PhysicsWorld* world() const { return world_; }
 

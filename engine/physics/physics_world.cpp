@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <span>
 
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
@@ -44,12 +45,20 @@ bool posesEqual(Vec3 a, Quat qa, Vec3 b, Quat qb) { return a == b && qa == qb; }
 struct BodyState;
 
 struct ColliderState final : TransformWatch {
-  // Read by every step's look for changed shapes: kept together at the front.
+  // Read by every step's look for changed shapes: kept together at the front, and the collider's
+  // shape fields compared as bytes, so that a still collider costs two cache lines and no call.
   Collider* collider = nullptr;
-  ShapeKey key{};
   Vec3 placementCenter{0};
   Vec3 cachedScale{1};
   bool trigger = false;
+  // `key` was worked out from `fieldsSeen` at `keyScale` and holds no NaN: while the collider's
+  // shape fields keep those bytes and its scale stays, its key cannot have changed.
+  bool keyExact = false;
+  std::uint8_t fieldWords = 0;          // 4-byte words in the collider's shape fields
+  const std::byte* fields = nullptr;    // the collider's shape fields (see Collider::shapeFields)
+  std::array<std::uint32_t, 4> fieldsSeen{};
+  Vec3 keyScale{0};
+  ShapeKey key{};
   // The shape's world pose and scale are worked out again only after its transform (or an
   // ancestor's) tells it that it moved, or its centre changed: still colliders cost nothing per step.
   bool placementDirty = true;
@@ -88,6 +97,7 @@ struct BodyState {
   bool inWorld = false;
   bool kinematic = false;
   bool shapeDirty = true;
+  float dampedDrag = std::nanf(""), dampedAngularDrag = std::nanf("");  // drags the body's damping was set from
   Vec3 writtenPos{0};
   Quat writtenRot = math::identity();
 };
@@ -230,6 +240,31 @@ void shapePose(ColliderState& cs, Vec3& pos, Quat& rot) {
 Vec3 shapeScale(ColliderState& cs) {
   refreshPlacement(cs);
   return cs.cachedScale;
+}
+
+// Notes what the collider's key was just compared with or made from (see ColliderState::keyExact).
+void noteKey(ColliderState& cs, Vec3 scale) {
+  const std::span<const std::byte> f = cs.collider->shapeFields();
+  const bool fits = !f.empty() && f.size() % 4 == 0 && f.size() <= sizeof cs.fieldsSeen;
+  cs.fields = fits ? f.data() : nullptr;
+  cs.fieldWords = fits ? std::uint8_t(f.size() / 4) : 0;
+  if (fits) std::memcpy(cs.fieldsSeen.data(), f.data(), f.size());
+  cs.keyScale = scale;
+  cs.keyExact = fits && cs.key == cs.key;  // NaN never equals itself: such a key is asked each step
+}
+
+// Whether the collider's key may differ from the one it was compared with last. The same bits in give
+// the same key out, so comparing bits (stricter than comparing values) is enough.
+bool keyMayHaveChanged(const ColliderState& cs) {
+  if (!cs.keyExact || std::memcmp(&cs.keyScale, &cs.cachedScale, sizeof(Vec3)) != 0) return true;
+  const void* seen = cs.fieldsSeen.data();
+  switch (cs.fieldWords) {
+    case 1: return std::memcmp(cs.fields, seen, 4) != 0;
+    case 2: return std::memcmp(cs.fields, seen, 8) != 0;
+    case 3: return std::memcmp(cs.fields, seen, 12) != 0;
+    case 4: return std::memcmp(cs.fields, seen, 16) != 0;
+    default: return true;
+  }
 }
 
 bool accepts(const ColliderState* cs, std::uint32_t mask, TriggerQuery triggers) {
@@ -448,6 +483,7 @@ void PhysicsWorld::flushStructure() {
     const bool asChild = body && !trigger && !cs.controller;
     const Vec3 scale = shapeScale(cs);
     cs.key = c.shapeKey(scale);
+    noteKey(cs, scale);
     cs.builtForBody = body && !body->kinematic && asChild;
     cs.shape = c.createShape(scale, cs.builtForBody);
     Vec3 pos;
@@ -558,9 +594,12 @@ void PhysicsWorld::syncIn() {
       im.structureDirty = true;
       continue;
     }
+    if (!keyMayHaveChanged(cs)) continue;
     if (c.shapeKey(cs.cachedScale) != cs.key) {
       unplace(im, cs);
       im.structureDirty = true;
+    } else {
+      noteKey(cs, cs.cachedScale);
     }
   }
   flushStructure();
@@ -577,12 +616,16 @@ void PhysicsWorld::syncIn() {
     btRigidBody& body = *bs.body;
     body.setLinearFactor(btVector3(rb.freezePositionX ? 0 : 1, rb.freezePositionY ? 0 : 1, rb.freezePositionZ ? 0 : 1));
     body.setAngularFactor(btVector3(rb.freezeRotationX ? 0 : 1, rb.freezeRotationY ? 0 : 1, rb.freezeRotationZ ? 0 : 1));
-    const float dt = 0.02f;
-    auto damping = [dt](float d) {
-      const float perStep = std::clamp(1.0f - d * dt, 0.0f, 1.0f);
-      return std::clamp(1.0f - std::pow(perStep, 1.0f / dt), 0.0f, 1.0f);
-    };
-    body.setDamping(damping(rb.drag), damping(rb.angularDrag));
+    if (!(rb.drag == bs.dampedDrag && rb.angularDrag == bs.dampedAngularDrag)) {
+      const float dt = 0.02f;
+      auto damping = [dt](float d) {
+        const float perStep = std::clamp(1.0f - d * dt, 0.0f, 1.0f);
+        return std::clamp(1.0f - std::pow(perStep, 1.0f / dt), 0.0f, 1.0f);
+      };
+      body.setDamping(damping(rb.drag), damping(rb.angularDrag));
+      bs.dampedDrag = rb.drag;
+      bs.dampedAngularDrag = rb.angularDrag;
+    }
     const bool gravityOff = (body.getFlags() & BT_DISABLE_WORLD_GRAVITY) != 0;
     if (gravityOff == rb.useGravity) {
       body.setFlags(rb.useGravity ? 0 : BT_DISABLE_WORLD_GRAVITY);

@@ -10,6 +10,7 @@ class SphereCollider : public Collider {
   float radius = 0.5f;
   std::string validate() const override;
   ShapeKey shapeKey(Vec3 scale) const override;
+  std::span<const std::byte> shapeFields() const override { return fieldBytes(radius, radius); }
   std::unique_ptr<btCollisionShape> createShape(Vec3 scale, bool forMovingBody) const override;
 };
 

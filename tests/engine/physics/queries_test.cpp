@@ -106,6 +106,56 @@ TEST_F(QueriesTest, StillColliderFollowsEveryChangeToItsPlacement) {
   }
 }
 
+// Still colliders are not asked for their shape each step; every field a shape is made from must still
+// take effect at the next step. Each shape reaches x = 0.25 before its change and x = 1 after it.
+TEST_F(QueriesTest, ShapeFollowsEveryChangeOfItsFields) {
+  struct Case {
+    const char* name;
+    Collider* (*make)(GameObject& o);
+    void (*change)(Collider& c, GameObject& parent);
+  };
+  const Case cases[] = {
+      {"box size", [](GameObject& o) -> Collider* { auto* b = o.addComponent<BoxCollider>(); b->size = Vec3(0.2f); return b; },
+       [](Collider& c, GameObject&) { static_cast<BoxCollider&>(c).size.x = 2.2f; }},
+      {"sphere radius", [](GameObject& o) -> Collider* { auto* b = o.addComponent<SphereCollider>(); b->radius = 0.1f; return b; },
+       [](Collider& c, GameObject&) { static_cast<SphereCollider&>(c).radius = 1.1f; }},
+      {"capsule radius", [](GameObject& o) -> Collider* {
+         auto* b = o.addComponent<CapsuleCollider>(); b->radius = 0.1f; b->height = 3; return b; },
+       [](Collider& c, GameObject&) { static_cast<CapsuleCollider&>(c).radius = 1.1f; }},
+      {"capsule height", [](GameObject& o) -> Collider* {
+         auto* b = o.addComponent<CapsuleCollider>(); b->radius = 0.1f; b->height = 0.4f; b->direction = CapsuleAxis::X; return b; },
+       [](Collider& c, GameObject&) { static_cast<CapsuleCollider&>(c).height = 2.2f; }},
+      {"capsule direction", [](GameObject& o) -> Collider* {
+         auto* b = o.addComponent<CapsuleCollider>(); b->radius = 0.1f; b->height = 2.2f; return b; },
+       [](Collider& c, GameObject&) { static_cast<CapsuleCollider&>(c).direction = CapsuleAxis::X; }},
+      {"controller radius", [](GameObject& o) -> Collider* {
+         auto* b = o.addComponent<CharacterController>(); b->radius = 0.1f; b->height = 3; return b; },
+       [](Collider& c, GameObject&) { static_cast<CharacterController&>(c).radius = 1.1f; }},
+      {"ancestor scale", [](GameObject& o) -> Collider* { auto* b = o.addComponent<BoxCollider>(); b->size = Vec3(0.2f); return b; },
+       [](Collider&, GameObject& parent) { parent.transform().setLocalScale(Vec3(11, 1, 1)); }},
+      {"mesh replaced", [](GameObject& o) -> Collider* {
+         auto* m = o.addComponent<MeshCollider>();
+         m->setMesh({{-0.2f, 0, -0.2f}, {0.2f, 0, -0.2f}, {0.2f, 0, 0.2f}, {-0.2f, 0, 0.2f}}, {0, 2, 1, 0, 3, 2});
+         return m; },
+       [](Collider& c, GameObject&) {
+         static_cast<MeshCollider&>(c).setMesh({{-2, 0, -2}, {2, 0, -2}, {2, 0, 2}, {-2, 0, 2}}, {0, 2, 1, 0, 3, 2}); }},
+  };
+  for (const Case& c : cases) {
+    Runtime fresh;
+    PhysicsWorld& w = fresh.add<PhysicsWorld>(Phase::Physics);
+    GameObject* parent = fresh.scene().createObject("Parent");
+    GameObject* self = fresh.scene().createObject("Shape", parent);
+    Collider* collider = c.make(*self);
+    for (int i = 0; i < 3; ++i) fresh.stepOnce(0.02f);
+    RaycastHit hit;
+    ASSERT_FALSE(w.raycast(Vec3(1, 10, 0), Vec3(0, -1, 0), hit, PhysicsWorld::kInfinity, Layers::kAll)) << c.name;
+    c.change(*collider, *parent);
+    fresh.stepOnce(0.02f);
+    ASSERT_TRUE(w.raycast(Vec3(1, 10, 0), Vec3(0, -1, 0), hit, PhysicsWorld::kInfinity, Layers::kAll)) << c.name;
+    EXPECT_EQ(hit.collider, collider) << c.name;
+  }
+}
+
 TEST_F(QueriesTest, RaycastIdentifiesTheChildColliderOfABody) {
   GameObject* body = object("Body");
   body->addComponent<Rigidbody>()->useGravity = false;
