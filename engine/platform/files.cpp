@@ -58,14 +58,22 @@ fs::path defaultAssetsRoot() {
   return fs::path("assets");
 }
 
+// Data-folder reads take a relative path as relative to the data folder: an assets root is kept
+// absolute, so a relative one names the folder below the working directory, not the data folder.
+fs::path absoluteFolder(const fs::path& folder) {
+  std::error_code error;
+  fs::path absolute = fs::absolute(folder, error);
+  return error ? folder : absolute.lexically_normal();
+}
+
 }  // namespace
 
 // ---- assets ----
 
-void Files::setAssetsRoot(fs::path root) { assetsRoot_ = std::move(root); }
+void Files::setAssetsRoot(fs::path root) { assetsRoot_ = root.empty() ? root : absoluteFolder(root); }
 
 const fs::path& Files::assetsRoot() {
-  if (assetsRoot_.empty()) assetsRoot_ = defaultAssetsRoot();
+  if (assetsRoot_.empty()) assetsRoot_ = absoluteFolder(defaultAssetsRoot());
   return assetsRoot_;
 }
 

@@ -52,6 +52,24 @@ TEST(FilesDataDir, ReadsEnvironmentAndOverrideWins) {
   EXPECT_EQ(Files::currentEnvironment().dogworkDataDir, "") << "variable restored";
 }
 
+// The assets are read through the same calls as the data folder, which take a relative path as
+// the data folder's: a relative assets folder still means the one below the working directory.
+TEST(FilesAssets, RelativeRootNamesTheFolderBelowTheWorkingDirectory) {
+  TempFolder temp;
+  writeFile(temp / "work" / "assets" / "text" / "en.json", "{}");
+  writeFile(temp / "data" / "assets" / "text" / "en.json", "decoy");
+  struct WorkingDirectory {
+    fs::path before = fs::current_path();
+    explicit WorkingDirectory(const fs::path& to) { fs::current_path(to); }
+    ~WorkingDirectory() { fs::current_path(before); }
+  } inWork(temp / "work");
+  Files files;
+  files.setDataDirOverride(temp / "data");
+  files.setAssetsRoot("assets");
+  EXPECT_TRUE(files.assetsRoot().is_absolute());
+  EXPECT_EQ(files.readAssetText("text/en.json").value_or("missing"), "{}");
+}
+
 class FilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
