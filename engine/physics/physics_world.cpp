@@ -583,8 +583,16 @@ void PhysicsWorld::syncIn() {
   // Poses of what moved; the rest of the step reads the cached pose.
   for (ColliderState* cs : im.moved) refreshPlacement(*cs);
   // Shape and trigger changes made since the last step (plain fields, so every collider is looked at).
-  for (auto& up : im.colliders) {
-    ColliderState& cs = *up;
+  // The states and their colliders lie apart in memory: those a few places ahead are asked for early.
+  const std::size_t count = im.colliders.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + 8 < count) __builtin_prefetch(im.colliders[i + 8].get());
+    if (i + 4 < count) {
+      const ColliderState& ahead = *im.colliders[i + 4];
+      __builtin_prefetch(&ahead.collider->center);
+      __builtin_prefetch(ahead.fields);
+    }
+    ColliderState& cs = *im.colliders[i];
     Collider& c = *cs.collider;
     if (cs.placementCenter != c.center) {
       cs.markMoved();
