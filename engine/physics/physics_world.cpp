@@ -169,17 +169,38 @@ btDefaultCollisionConstructionInfo smallPools() {
   return info;
 }
 
+// Bullet's world, told which of its objects are rigid bodies: each step's look for kinematic bodies
+// (to give them the velocity of their move) visits the bodies alone, not every still collider too.
+class BodyWorld final : public btDiscreteDynamicsWorld {
+ public:
+  BodyWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+            btCollisionConfiguration* config, const std::vector<std::unique_ptr<BodyState>>& bodies)
+      : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), bodies_(bodies) {}
+
+ protected:
+  void saveKinematicState(btScalar timeStep) override {
+    for (const auto& bs : bodies_) {
+      btRigidBody& body = *bs->body;
+      if (bs->inWorld && body.getActivationState() != ISLAND_SLEEPING && body.isKinematicObject())
+        body.saveKinematicState(timeStep);
+    }
+  }
+
+ private:
+  const std::vector<std::unique_ptr<BodyState>>& bodies_;  // every rigid body ever added to the world
+};
+
 struct PhysicsWorld::Impl {
   btDefaultCollisionConfiguration config{smallPools()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  std::vector<std::unique_ptr<BodyState>> bodies;
+  BodyWorld world{&dispatcher, &broadphase, &solver, &config, bodies};
   OwnerFilter filter;
   btEmptyShape emptyShape;
   std::vector<std::unique_ptr<ColliderState>> colliders;  // creation order
   std::vector<ColliderState*> moved;                      // placement changed since the last step
-  std::vector<std::unique_ptr<BodyState>> bodies;
   bool structureDirty = false;
   std::vector<TouchPair> touching;  // as of the last delivery, sorted
   std::vector<TouchPair> current;   // gathered after the last step, sorted

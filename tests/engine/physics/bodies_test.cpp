@@ -58,7 +58,8 @@ TEST_F(BodiesTest, FrozenAxesStayPut) {
 
 TEST_F(BodiesTest, KinematicBodyPushesADynamicOne) {
   GameObject* pusher = object("Pusher", Vec3(-2, 0, 0));
-  pusher->addComponent<Rigidbody>()->isKinematic = true;
+  auto* pusherBody = pusher->addComponent<Rigidbody>();
+  pusherBody->isKinematic = true;
   pusher->addComponent<BoxCollider>();
   GameObject* ball = object("Ball");
   ball->addComponent<Rigidbody>()->useGravity = false;
@@ -68,6 +69,8 @@ TEST_F(BodiesTest, KinematicBodyPushesADynamicOne) {
     frame();
   }
   EXPECT_GT(ball->transform().position().x, 0.3f);
+  // Moved by its transform, it has the velocity of its move (what it hands on to what it pushes or carries).
+  EXPECT_NEAR(pusherBody->velocity().x, 2.5f, 1e-3f);
 }
 
 TEST_F(BodiesTest, ControllerSlidesAlongAWallAndStopsAtAnObstacle) {
