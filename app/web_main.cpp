@@ -11,10 +11,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <string>
 
+#include "engine/analytics/analytics.h"
 #include "engine/app/game_runtime.h"
 #include "engine/audio/audio_system.h"
 #include "engine/input/input.h"
@@ -22,7 +22,6 @@
 #include "engine/platform/browser_frame_driver.h"
 #include "engine/platform/data_sync.h"
 #include "engine/platform/device.h"
-#include "engine/platform/files.h"
 #include "engine/platform/sdl_input.h"
 #include "engine/platform/window.h"
 #include "engine/render/render_system.h"
@@ -39,7 +38,7 @@ struct WebGame {
   SdlInput input;
   std::unique_ptr<GameRuntime> game;
   std::unique_ptr<BrowserFrameDriver> driver;
-  std::streamoff analyticsRead = 0;  // bytes of the analytics log already shown in the console
+  bool analyticsWritten = false;  // an analytics line was written this frame
 };
 WebGame* web = nullptr;
 
@@ -59,24 +58,19 @@ EM_JS(void, dw_page_make_sounds_when_idle, (), {
   later(work);
 });
 
-// Shows the analytics lines written since the last frame in the console; the log itself lives in the
-// data folder, so new lines also ask for a write-back to IndexedDB.
-void forwardAnalytics(WebGame& w) {
-  std::ifstream in(files().dataPath("analytics.jsonl"), std::ios::binary);
-  if (!in) return;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size <= w.analyticsRead) return;
-  in.seekg(w.analyticsRead);
-  std::string line;
-  bool any = false;
-  while (std::getline(in, line)) {
-    if (in.eof()) break;  // a line still being written waits for its newline
-    w.analyticsRead += static_cast<std::streamoff>(line.size()) + 1;
-    dw_page_analytics(line.c_str());
-    any = true;
-  }
-  if (any) persistDataFolder();
+// Each analytics line is shown in the console as it is written; the log itself lives in the data
+// folder, so after a frame with new lines the folder is written back to IndexedDB. (Reading the log
+// back each frame cost a file open through the page's file system, a fifth of a frame's work.)
+void showAnalytics(WebGame& w) {
+  w.game->analytics().addObserver([&w](const AnalyticsEvent& event) {
+    dw_page_analytics(Analytics::formatLine(event).c_str());
+    w.analyticsWritten = true;
+  });
+}
+void persistAnalytics(WebGame& w) {
+  if (!w.analyticsWritten) return;
+  w.analyticsWritten = false;
+  persistDataFolder();
 }
 
 // On a dense phone screen (three device pixels to the CSS pixel) the 3D view may be drawn below half
@@ -117,9 +111,8 @@ int start() {
   dw_page_make_sounds_when_idle();
   w.game->runtime().get<AudioSystem>().requestTaken.add(
       [](const PlayRecord& record) { dw_page_sound(AudioSystem::jsonLine(record).c_str()); });
-  // Lines already in the log came from earlier visits; only this visit's events go to the console.
-  std::ifstream earlier(files().dataPath("analytics.jsonl"), std::ios::binary | std::ios::ate);
-  if (earlier) w.analyticsRead = earlier.tellg();
+  // Only this visit's events go to the console, not the lines earlier visits left in the log.
+  showAnalytics(w);
 
   std::vector<std::string> errors;
   if (!w.game->startMain(errors)) {
@@ -129,13 +122,14 @@ int start() {
     return 2;
   }
   fitViewToPixelRatio(*w.game);
+  w.game->runtime().get<RenderSystem>().settings.timeDriverCalls = false;  // no frame statistics here
   w.driver = std::make_unique<BrowserFrameDriver>(
       *w.window, w.input, [](float seconds) { web->game->runtime().stepOnce(seconds); },
       [](int width, int height) {
         device().setScreenSize({width, height});
         fitViewToPixelRatio(*web->game);
       },
-      [] { forwardAnalytics(*web); });
+      [] { persistAnalytics(*web); });
   w.driver->start();
   return 0;
 }

@@ -43,25 +43,32 @@ BrowserFrameDriver::BrowserFrameDriver(Window& window, SdlInput& input, StepFunc
 #ifdef __EMSCRIPTEN__
 
 namespace {
-// The page's size in CSS pixels and whether the tab is hidden, read once per frame.
-EM_JS(int, dw_page_width, (), { return window.innerWidth | 0; });
-EM_JS(int, dw_page_height, (), { return window.innerHeight | 0; });
-EM_JS(int, dw_page_hidden, (), { return document.hidden ? 1 : 0; });
-// The page's safe-area insets in CSS pixels (left, top, right, bottom), which the page measures from
-// env(safe-area-inset-*) when its size changes (web/page.js); zeros before it has.
-EM_JS(void, dw_page_safe_insets, (float* out), {
-  const s = Module.safeAreaInsets || [0, 0, 0, 0];
-  for (let i = 0; i < 4; i++) HEAPF32[(out >> 2) + i] = +s[i] || 0;
-});
-// Whether the page was hidden since the last look: a hidden tab may run no frame at all to see it.
-EM_JS(void, dw_page_watch_hiding, (), {
+// What a frame reads of the page, in one call: its size in CSS pixels, whether the tab is hidden,
+// whether it was hidden since the last look (a hidden tab may run no frame at all to see it) and
+// its safe-area insets in CSS pixels (left, top, right, bottom), which the page measures from
+// env(safe-area-inset-*) when its size changes (web/page.js; zeros before it has). The size is
+// measured when the page changes size: reading window.innerWidth in a frame makes the browser lay
+// the page out there and then.
+struct PageState {
+  float width, height, hidden, wasHidden, insets[4];
+};
+EM_JS(void, dw_page_watch, (), {
+  const measure = () => { Module.dwPageSize = [window.innerWidth | 0, window.innerHeight | 0]; };
+  measure();
+  window.addEventListener('resize', measure);
   Module.dwPageWasHidden = false;
   document.addEventListener('visibilitychange', () => { if (document.hidden) Module.dwPageWasHidden = true; });
 });
-EM_JS(int, dw_page_was_hidden, (), {
-  const was = Module.dwPageWasHidden ? 1 : 0;
+EM_JS(void, dw_page_state, (PageState* out), {
+  const f = out >> 2;
+  const size = Module.dwPageSize;
+  HEAPF32[f] = size[0];
+  HEAPF32[f + 1] = size[1];
+  HEAPF32[f + 2] = document.hidden ? 1 : 0;
+  HEAPF32[f + 3] = Module.dwPageWasHidden ? 1 : 0;
   Module.dwPageWasHidden = false;
-  return was;
+  const s = Module.safeAreaInsets || [0, 0, 0, 0];
+  for (let i = 0; i < 4; i++) HEAPF32[f + 4 + i] = +s[i] || 0;
 });
 // The page keeps frame times for its figures (web/page.js); the first call marks the first drawn frame.
 EM_JS(void, dw_page_frame_done, (double milliseconds), {
@@ -71,14 +78,17 @@ EM_JS(void, dw_page_frame_done, (double milliseconds), {
 
 void BrowserFrameDriver::start() {
   // Zero: the browser's animation frame rate; no simulated infinite loop, so start() returns.
-  dw_page_watch_hiding();
+  dw_page_watch();
   emscripten_set_main_loop_arg(&BrowserFrameDriver::frameCallback, this, 0, 0);
 }
 
 void BrowserFrameDriver::frameCallback(void* driver) { static_cast<BrowserFrameDriver*>(driver)->frame(); }
 
 void BrowserFrameDriver::frame() {
-  if (dw_page_hidden()) {
+  const double startMs = emscripten_get_now();
+  PageState page{};
+  dw_page_state(&page);
+  if (page.hidden != 0) {
     // Browsers stop animation frames in hidden tabs, but some still run a few; the game waits either way.
     if (!wasHidden_) persistDataFolder();
     wasHidden_ = true;
@@ -87,24 +97,22 @@ void BrowserFrameDriver::frame() {
     return;
   }
   wasHidden_ = false;
-  if (dw_page_was_hidden()) {
+  if (page.wasHidden != 0) {
     // Back from a hidden tab that may have run no frame: no time passed for the game meanwhile, and
     // it hears of the hiding (its pause menu opens).
     lastFrameMs_ = -1.0;
     input_.wentToBackground();
   }
-  const double startMs = emscripten_get_now();
-  const CanvasFit fit = portraitFit(dw_page_width(), dw_page_height());
+  const int pageWidth = static_cast<int>(page.width), pageHeight = static_cast<int>(page.height);
+  const CanvasFit fit = portraitFit(pageWidth, pageHeight);
   if (!(fit == canvas_)) {
     canvas_ = fit;
     window_.setSize(fit.width, fit.height);
   }
   window_.pumpEvents(&input_);
   if (window_.takeResized()) resized_(window_.width(), window_.height());
-  float page[4];
-  dw_page_safe_insets(page);
-  device().setSafeAreaInsets(canvasInsets({page[0], page[1], page[2], page[3]}, dw_page_width(), dw_page_height(), fit,
-                                          static_cast<float>(window_.width()) / static_cast<float>(fit.width)));
+  device().setSafeAreaInsets(canvasInsets({page.insets[0], page.insets[1], page.insets[2], page.insets[3]}, pageWidth,
+                                          pageHeight, fit, static_cast<float>(window_.width()) / static_cast<float>(fit.width)));
   const double seconds = lastFrameMs_ < 0.0 ? 0.0 : (startMs - lastFrameMs_) / 1000.0;
   lastFrameMs_ = startMs;
   step_(static_cast<float>(seconds));
