@@ -34,8 +34,7 @@ void uploadInstances(unsigned buffer, const std::vector<InstanceData>& instances
 }
 
 void drawBatch(const Batch& b, bool depthOnly, unsigned instanceBuffer, RenderStats& stats) {
-  const int n = depthOnly ? bindDepthMesh(*b.mesh) : bindMesh(*b.mesh);
-  bindInstances(instanceBuffer, b.first);
+  const int n = depthOnly ? bindDepthMesh(*b.mesh, instanceBuffer, b.first) : bindMesh(*b.mesh, instanceBuffer, b.first);
   driverCall(glDrawElementsInstanced, GL_TRIANGLES, n, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
   ++stats.drawCalls;
   stats.triangles += n / 3 * static_cast<int>(b.count);

@@ -13,10 +13,17 @@ double driverMilliseconds();
 void resetDriverMilliseconds();
 /// Adds time measured around a driver call.
 void addDriverMilliseconds(double ms);
+/// Whether driverCall measures its calls (on unless turned off).
+bool driverTiming();
+void setDriverTiming(bool on);
 
 /// Calls the GL entry point `fn` with `args` and adds the time it took to the driver's count.
 template <class Fn, class... Args>
 void driverCall(Fn fn, Args&&... args) {
+  if (!driverTiming()) {
+    fn(std::forward<Args>(args)...);
+    return;
+  }
   const auto start = std::chrono::steady_clock::now();
   fn(std::forward<Args>(args)...);
   addDriverMilliseconds(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());

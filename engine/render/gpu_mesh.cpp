@@ -22,10 +22,37 @@ struct PackedVertex {
   std::uint8_t color[4];
 };
 std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(math::clamp01(v) * 255.0f + 0.5f); }
+std::uint64_t instanceBuffersMade = 0;
+
+/// Points the per-instance attributes of the bound vertex array at `buffer` from record `first` on,
+/// unless they point there already. ES 3.0 has no base instance, so a draw from another record moves
+/// the pointers; a vertex array keeps them, so a mesh drawn from the same record as last frame needs
+/// none of these calls (in a browser each costs a call into WebGL).
+void pointInstances(GpuMesh::InstancesAt& at, unsigned buffer, std::size_t first) {
+  if (at.buffer == buffer && at.bufferSerial == instanceBuffersMade && at.first == first) return;
+  at = {buffer, instanceBuffersMade, first};
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  const auto stride = static_cast<GLsizei>(sizeof(InstanceData));
+  const std::size_t base = first * sizeof(InstanceData);
+  auto offset = [&](std::size_t field) { return reinterpret_cast<void*>(base + field); };
+  for (unsigned c = 0; c < 4; ++c)
+    glVertexAttribPointer(kAttrModel + c, 4, GL_FLOAT, GL_FALSE, stride, offset(offsetof(InstanceData, model) + c * 16));
+  for (unsigned c = 0; c < 3; ++c)
+    glVertexAttribPointer(kAttrNormalMatrix + c, 3, GL_FLOAT, GL_FALSE, stride, offset(offsetof(InstanceData, normal) + c * 12));
+  glVertexAttribPointer(kAttrTint, 4, GL_FLOAT, GL_FALSE, stride, offset(offsetof(InstanceData, tint)));
+  glVertexAttribPointer(kAttrRim, 1, GL_FLOAT, GL_FALSE, stride, offset(offsetof(InstanceData, rim)));
+}
 }  // namespace
 
 std::uint64_t glContextGeneration() { return generation(); }
 void newGlContextGeneration() { ++generation(); }
+
+unsigned makeInstanceBuffer() {
+  unsigned buffer = 0;
+  glGenBuffers(1, &buffer);
+  ++instanceBuffersMade;  // every vertex array points its instances again
+  return buffer;
+}
 
 void releaseGpuMesh(GpuMesh& gpu) {
   if (gpu.vao && gpu.context == generation() && generation() != 0) {
@@ -41,7 +68,7 @@ void releaseGpuMesh(GpuMesh& gpu) {
   gpu = {};
 }
 
-int bindDepthMesh(const Mesh& mesh) {
+int bindDepthMesh(const Mesh& mesh, unsigned instanceBuffer, std::size_t first) {
   GpuMesh& gpu = mesh.gpu();
   if (gpu.context != generation()) gpu = {};
   if (!gpu.depthVao) {
@@ -93,23 +120,11 @@ int bindDepthMesh(const Mesh& mesh) {
     gpu.depthIndexCount = static_cast<int>(indices.size());
     gpu.depthRevision = mesh.revision();
   }
+  pointInstances(gpu.depthInstancesAt, instanceBuffer, first);
   return gpu.depthIndexCount;
 }
 
-void bindInstances(unsigned buffer, std::size_t first) {
-  glBindBuffer(GL_ARRAY_BUFFER, buffer);
-  const auto stride = static_cast<GLsizei>(sizeof(InstanceData));
-  const std::size_t base = first * sizeof(InstanceData);
-  auto at = [&](std::size_t offset) { return reinterpret_cast<void*>(base + offset); };
-  for (unsigned c = 0; c < 4; ++c)
-    glVertexAttribPointer(kAttrModel + c, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(InstanceData, model) + c * 16));
-  for (unsigned c = 0; c < 3; ++c)
-    glVertexAttribPointer(kAttrNormalMatrix + c, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(InstanceData, normal) + c * 12));
-  glVertexAttribPointer(kAttrTint, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(InstanceData, tint)));
-  glVertexAttribPointer(kAttrRim, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(InstanceData, rim)));
-}
-
-int bindMesh(const Mesh& mesh) {
+int bindMesh(const Mesh& mesh, unsigned instanceBuffer, std::size_t first) {
   GpuMesh& gpu = mesh.gpu();
   if (gpu.context != generation()) gpu = {};  // names from an earlier context mean nothing now
   if (!gpu.vao) {
@@ -157,6 +172,7 @@ int bindMesh(const Mesh& mesh) {
     gpu.indexCount = static_cast<int>(mesh.triangles().size());
     gpu.revision = mesh.revision();
   }
+  pointInstances(gpu.instancesAt, instanceBuffer, first);
   return gpu.indexCount;
 }
 

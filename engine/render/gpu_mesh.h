@@ -10,10 +10,13 @@ namespace dw {
 std::uint64_t glContextGeneration();
 /// Starts a new generation (a new context was made current).
 void newGlContextGeneration();
-/// Makes sure the GPU copy of `mesh` is current and binds its vertex array; returns the index count.
-int bindMesh(const Mesh& mesh);
+/// Makes sure the GPU copy of `mesh` is current and binds its vertex array, its per-instance
+/// attributes reading `instanceBuffer` from record `first` on; returns the index count.
+int bindMesh(const Mesh& mesh, unsigned instanceBuffer, std::size_t first);
 /// Like bindMesh for depth-only drawing: binds a vertex array of positions with shared corners.
-int bindDepthMesh(const Mesh& mesh);
+int bindDepthMesh(const Mesh& mesh, unsigned instanceBuffer, std::size_t first);
+/// A new buffer for per-instance records (InstanceData), the only kind bindMesh's vertex arrays read.
+unsigned makeInstanceBuffer();
 /// Frees the GL names of a GPU copy if they belong to the current context.
 void releaseGpuMesh(GpuMesh& gpu);
 
@@ -33,8 +36,5 @@ struct InstanceData {
   float tint[4];
   float rim;
 };
-/// Points the per-instance attributes of the bound mesh's vertex array at `buffer`, starting at
-/// record `first` (ES 3.0 has no base instance, so each draw moves the pointers instead).
-void bindInstances(unsigned buffer, std::size_t first);
 
 }  // namespace dw

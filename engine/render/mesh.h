@@ -1,6 +1,7 @@
 #pragma once
 // Mesh: vertex positions, normals, colours and triangles, with optional morph targets (blend shapes).
 // Meshes are shared (shared_ptr); the GPU copy is made on first draw and refreshed after changes.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -29,11 +30,19 @@ struct Bounds {
 
 /// GL names of a mesh's GPU copy (kept here so the mesh header needs no GL).
 struct GpuMesh {
+  /// Where a vertex array's per-instance attributes point: a buffer and the first record.
+  struct InstancesAt {
+    unsigned buffer = 0;
+    std::uint64_t bufferSerial = 0;  // a freed buffer's name may come back for another buffer
+    std::size_t first = SIZE_MAX;    // none yet
+  };
   unsigned vao = 0, vbo = 0, ibo = 0;
   int indexCount = 0;
+  InstancesAt instancesAt;
   /// Positions only, equal corners shared: what depth passes draw (far fewer vertices to shade).
   unsigned depthVao = 0, depthVbo = 0, depthIbo = 0;
   int depthIndexCount = 0;
+  InstancesAt depthInstancesAt;
   std::uint64_t depthRevision = 0;
   std::uint64_t revision = 0;  // mesh revision uploaded
   std::uint64_t context = 0;   // GL context generation it belongs to

@@ -362,6 +362,7 @@ void Painter2D::flush() {
   driverCall(glBufferData, GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(), GL_STREAM_DRAW);
   bool prepared[kPrograms] = {};
   int current = -1;
+  unsigned boundTexture = 0;  // none yet: a texture's name is never 0
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
@@ -377,7 +378,9 @@ void Painter2D::flush() {
       program.set("uTexture", 0);
       prepared[b.program] = true;
     }
-    glBindTexture(GL_TEXTURE_2D, b.texture ? b.texture : white_);
+    const unsigned texture = b.texture ? b.texture : white_;
+    if (texture != boundTexture) glBindTexture(GL_TEXTURE_2D, texture);
+    boundTexture = texture;
     driverCall(glDrawElements, GL_TRIANGLES, static_cast<GLsizei>(b.count * 6), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(b.first * 6 * sizeof(std::uint32_t)));
   }

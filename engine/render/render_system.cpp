@@ -10,6 +10,7 @@
 #include "engine/core/screen.h"
 #include "engine/render/driver_time.h"
 #include "engine/render/gl.h"
+#include "engine/render/gpu_mesh.h"
 #include "engine/render/painter2d.h"
 #include "engine/render/render_passes.h"
 #include "engine/render/render_target.h"
@@ -105,7 +106,7 @@ bool RenderSystem::ensureGpu() {
   const char* const looks[] = {"LOOK_SOFT", "LOOK_SQUARE", "LOOK_STAR", "LOOK_RING"};
   for (int i = 0; i < 4; ++i) g.particles.programs[i].define("particles", particleVs, withDefines(shaders::kParticleFragment, {looks[i]}));
   glGenVertexArrays(1, &g.emptyVao);
-  glGenBuffers(1, &g.instanceVbo);
+  g.instanceVbo = makeInstanceBuffer();
   g.ready = true;
   return true;
 }
@@ -146,6 +147,7 @@ void RenderSystem::run(Runtime& runtime) {
 void RenderSystem::render(Scene& scene, int width, int height, unsigned framebuffer) {
   const auto started = std::chrono::steady_clock::now();
   resetDriverMilliseconds();
+  setDriverTiming(settings.timeDriverCalls);
   stats_ = {};
   if (!ensureGpu() || width <= 0 || height <= 0) return;
   Gpu& g = *gpu_;

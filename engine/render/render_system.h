@@ -47,6 +47,9 @@ struct RenderSettings {
   /// Outline rims skip the pixels a coarse mask shows to be out of their reach; off, every pixel of a
   /// rim's rectangle takes all its taps (the same picture at several times the cost).
   bool outlineSkipsFarPixels = true;
+  /// Time the driver's calls (RenderStats::driverMilliseconds): two clock reads a call, which in a
+  /// browser are calls out of the wasm, so a page that never reads the figure turns it off.
+  bool timeDriverCalls = true;
   /// The scale of the 3D view on a `width` x `height` screen (1 for full resolution).
   float viewScaleFor(int width, int height) const;
 };
@@ -60,7 +63,8 @@ struct RenderStats {
   int shadowRedraws = 0;
   /// Wall time of the frame's render call in milliseconds, the driver's calls included.
   double cpuMilliseconds = 0.0;
-  /// Of that, the time spent inside the driver's draws, uploads, clears and read-backs.
+  /// Of that, the time spent inside the driver's draws, uploads, clears and read-backs (0 unless
+  /// RenderSettings::timeDriverCalls).
   double driverMilliseconds = 0.0;
   /// The renderer's own work: gathering, culling, sorting, batching, building vertices.
   double ownMilliseconds() const { return cpuMilliseconds - driverMilliseconds; }

@@ -1,6 +1,7 @@
 #include "engine/render/shader.h"
 
 #include <glm/gtc/type_ptr.hpp>
+#include <cstring>
 #include <utility>
 
 #include "engine/core/log.h"
@@ -35,14 +36,14 @@ ShaderProgram::~ShaderProgram() {
 void ShaderProgram::abandon() {
   program_ = 0;
   failed_ = false;
-  locations_.clear();
+  uniforms_.clear();
 }
 
 void ShaderProgram::define(std::string name, std::string vertexSource, std::string fragmentSource) {
   if (program_) glDeleteProgram(program_);
   program_ = 0;
   failed_ = false;
-  locations_.clear();
+  uniforms_.clear();
   name_ = std::move(name);
   vertexSource_ = std::move(vertexSource);
   fragmentSource_ = std::move(fragmentSource);
@@ -88,7 +89,7 @@ bool ShaderProgram::build(const std::string& name, const char* vertexSource, con
     return false;
   }
   program_ = p;
-  locations_.clear();
+  uniforms_.clear();
   return true;
 }
 
@@ -97,22 +98,56 @@ void ShaderProgram::use() {
   glUseProgram(program_);
 }
 
-int ShaderProgram::uniform(const char* uniformName) {
+ShaderProgram::Uniform& ShaderProgram::entry(const char* uniformName) {
   // Keyed by the literal's address: callers pass string literals.
-  auto it = locations_.find(uniformName);
-  if (it != locations_.end()) return it->second;
-  const int loc = glGetUniformLocation(program_, uniformName);
-  locations_[uniformName] = loc;
-  return loc;
+  auto it = uniforms_.find(uniformName);
+  if (it != uniforms_.end()) return it->second;
+  Uniform& u = uniforms_[uniformName];
+  u.location = glGetUniformLocation(program_, uniformName);
+  return u;
 }
 
-void ShaderProgram::set(const char* n, float v) { glUniform1f(uniform(n), v); }
-void ShaderProgram::set(const char* n, int v) { glUniform1i(uniform(n), v); }
-void ShaderProgram::set(const char* n, Vec2 v) { glUniform2f(uniform(n), v.x, v.y); }
-void ShaderProgram::set(const char* n, Vec3 v) { glUniform3f(uniform(n), v.x, v.y, v.z); }
-void ShaderProgram::set(const char* n, Vec4 v) { glUniform4f(uniform(n), v.x, v.y, v.z, v.w); }
-void ShaderProgram::set(const char* n, const Color& c) { glUniform4f(uniform(n), c.r, c.g, c.b, c.a); }
-void ShaderProgram::set(const char* n, const Mat4& m) { glUniformMatrix4fv(uniform(n), 1, GL_FALSE, glm::value_ptr(m)); }
-void ShaderProgram::setMat3(const char* n, const glm::mat3& m) { glUniformMatrix3fv(uniform(n), 1, GL_FALSE, glm::value_ptr(m)); }
+int ShaderProgram::uniform(const char* uniformName) { return entry(uniformName).location; }
+
+bool ShaderProgram::changes(Uniform& u, const void* value, int words) {
+  if (u.location < 0) return false;
+  const std::size_t bytes = static_cast<std::size_t>(words) * sizeof(std::uint32_t);
+  if (u.words == words && std::memcmp(u.value.data(), value, bytes) == 0) return false;
+  u.words = words;
+  std::memcpy(u.value.data(), value, bytes);
+  return true;
+}
+
+// Each setter sends its value only when it differs from the one the program holds (the program's
+// uniforms keep their values while other programs are current).
+void ShaderProgram::set(const char* n, float v) {
+  Uniform& u = entry(n);
+  if (changes(u, &v, 1)) glUniform1f(u.location, v);
+}
+void ShaderProgram::set(const char* n, int v) {
+  Uniform& u = entry(n);
+  if (changes(u, &v, 1)) glUniform1i(u.location, v);
+}
+void ShaderProgram::set(const char* n, Vec2 v) {
+  Uniform& u = entry(n);
+  if (changes(u, glm::value_ptr(v), 2)) glUniform2f(u.location, v.x, v.y);
+}
+void ShaderProgram::set(const char* n, Vec3 v) {
+  Uniform& u = entry(n);
+  if (changes(u, glm::value_ptr(v), 3)) glUniform3f(u.location, v.x, v.y, v.z);
+}
+void ShaderProgram::set(const char* n, Vec4 v) {
+  Uniform& u = entry(n);
+  if (changes(u, glm::value_ptr(v), 4)) glUniform4f(u.location, v.x, v.y, v.z, v.w);
+}
+void ShaderProgram::set(const char* n, const Color& c) { set(n, Vec4(c.r, c.g, c.b, c.a)); }
+void ShaderProgram::set(const char* n, const Mat4& m) {
+  Uniform& u = entry(n);
+  if (changes(u, glm::value_ptr(m), 16)) glUniformMatrix4fv(u.location, 1, GL_FALSE, glm::value_ptr(m));
+}
+void ShaderProgram::setMat3(const char* n, const glm::mat3& m) {
+  Uniform& u = entry(n);
+  if (changes(u, glm::value_ptr(m), 9)) glUniformMatrix3fv(u.location, 1, GL_FALSE, glm::value_ptr(m));
+}
 
 }  // namespace dw

@@ -1,5 +1,9 @@
 #pragma once
-// ShaderProgram: a linked GLSL ES 3.00 program with its uniform locations looked up once.
+// ShaderProgram: a linked GLSL ES 3.00 program with its uniform locations looked up once. It keeps
+// the value it last gave each uniform and sends only changes: in a browser every GL call crosses into
+// WebGL, which costs more than the comparison.
+#include <array>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 
@@ -38,10 +42,20 @@ class ShaderProgram {
   void abandon();
 
  private:
+  /// A uniform's location and the value last sent to it (`words` 32-bit words; 0: none yet).
+  struct Uniform {
+    int location = -1;
+    int words = 0;
+    std::array<std::uint32_t, 16> value{};
+  };
+  Uniform& entry(const char* uniformName);
+  /// True when `words` words at `value` differ from what the uniform holds; then they are kept.
+  static bool changes(Uniform& u, const void* value, int words);
+
   unsigned program_ = 0;
   std::string name_, vertexSource_, fragmentSource_;  // of a defined program, until it is built
   bool failed_ = false;
-  std::unordered_map<const char*, int> locations_;
+  std::unordered_map<const char*, Uniform> uniforms_;
 };
 
 }  // namespace dw
