@@ -19,7 +19,9 @@ void Component::setEnabled(bool enabled) {
 
 void Component::setType(const TypeInfo* type) {
   type_ = type;
-  callbacks_ = type ? type->callbacks : kCallsAll;
+  const unsigned callbacks = type ? type->callbacks : kCallsAll;
+  if (callbacks != callbacks_ && sceneOrder_ != 0 && owner_) owner_->scene().componentTypeChanged();
+  callbacks_ = callbacks;
 }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }

@@ -214,6 +214,7 @@ void Scene::destroyObjectTree(GameObject& o) {
     }
     if (c->awoken_) c->onDestroy();
     c->destroyed_ = true;
+    ++destroyedSinceFlush_;
   }
   if (o.activeInHierarchy_) nameLeft(o, o.name_);
   o.activeInHierarchy_ = false;
@@ -236,6 +237,7 @@ void Scene::destroyComponent(Component& c) {
   }
   if (c.awoken_) c.onDestroy();
   c.destroyed_ = true;
+  ++destroyedSinceFlush_;
   auto& list = c.owner_->components_;
   auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
   if (it != list.end()) {
@@ -268,9 +270,13 @@ std::size_t Scene::flushDestroyed(double now) {
     }
   }
   const std::size_t before = components_.size();
-  components_.erase(std::remove_if(components_.begin(), components_.end(), [](Component* c) { return c->isDestroyed(); }),
-                    components_.end());
-  if (components_.size() != before) ++componentsVersion_;
+  if (destroyedSinceFlush_ > 0) {
+    destroyedSinceFlush_ = 0;
+    components_.erase(
+        std::remove_if(components_.begin(), components_.end(), [](Component* c) { return c->isDestroyed(); }),
+        components_.end());
+    if (components_.size() != before) ++componentsVersion_;
+  }
   graveyard_.clear();
   return before - components_.size();
 }
@@ -283,6 +289,7 @@ void Scene::clear() {
   }
   pending_.clear();
   components_.clear();
+  destroyedSinceFlush_ = 0;
   ++componentsVersion_;
   graveyard_.clear();
   roots_.clear();
@@ -343,40 +350,74 @@ void Scene::componentEnabledChanged(Component& c, bool enabled) {
   }
 }
 
+Scene::PassLists& Scene::passLists() {
+  PassLists& lists = passLists_;
+  if (lists.version == componentsVersion_) return lists;
+  lists.version = componentsVersion_;
+  lists.fixedUpdate.clear();
+  lists.update.clear();
+  lists.lateUpdate.clear();
+  lists.waitingForStart.clear();
+  for (Component* c : components_) {
+    if (c->isDestroyed()) continue;
+    if (c->callbacks_ & kCallsFixedUpdate) lists.fixedUpdate.push_back(c);
+    if (c->callbacks_ & kCallsUpdate) lists.update.push_back(c);
+    if (c->callbacks_ & kCallsLateUpdate) lists.lateUpdate.push_back(c);
+    if (!c->started_) lists.waitingForStart.push_back(c);
+  }
+  return lists;
+}
+
+// The passes go by index up to the length at the start: components added by a callback wait for the
+// next pass, as they would at the end of components_.
 void Scene::runStart() {
-  const std::size_t n = components_.size();
+  std::vector<Component*>& waiting = passLists().waitingForStart;
+  const std::size_t n = waiting.size();
+  bool anyLeft = false;
   for (std::size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c->started_ || c->isDestroyed()) continue;
+    Component* c = waiting[i];
+    if (c->started_ || c->isDestroyed()) {
+      anyLeft = true;
+      continue;
+    }
     if (!c->enabled_ || !c->owner_->activeInHierarchy_) continue;
     c->started_ = true;
     c->start();
+    anyLeft = true;
+  }
+  if (anyLeft) {
+    waiting.erase(std::remove_if(waiting.begin(), waiting.end(),
+                                 [](const Component* c) { return c->started_ || c->isDestroyed(); }),
+                  waiting.end());
   }
 }
 
 void Scene::runFixedUpdate() {
-  const std::size_t n = components_.size();
+  const std::vector<Component*>& list = passLists().fixedUpdate;
+  const std::size_t n = list.size();
   for (std::size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (!(c->callbacks_ & kCallsFixedUpdate) || !c->started_ || c->isDestroyed()) continue;
+    Component* c = list[i];
+    if (!c->started_ || c->isDestroyed()) continue;
     if (c->enabled_ && c->owner_->activeInHierarchy_) c->fixedUpdate();
   }
 }
 
 void Scene::runUpdate() {
-  const std::size_t n = components_.size();
+  const std::vector<Component*>& list = passLists().update;
+  const std::size_t n = list.size();
   for (std::size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (!(c->callbacks_ & kCallsUpdate) || !c->started_ || c->isDestroyed()) continue;
+    Component* c = list[i];
+    if (!c->started_ || c->isDestroyed()) continue;
     if (c->enabled_ && c->owner_->activeInHierarchy_) c->update();
   }
 }
 
 void Scene::runLateUpdate() {
-  const std::size_t n = components_.size();
+  const std::vector<Component*>& list = passLists().lateUpdate;
+  const std::size_t n = list.size();
   for (std::size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (!(c->callbacks_ & kCallsLateUpdate) || !c->started_ || c->isDestroyed()) continue;
+    Component* c = list[i];
+    if (!c->started_ || c->isDestroyed()) continue;
     if (c->enabled_ && c->owner_->activeInHierarchy_) c->lateUpdate();
   }
 }

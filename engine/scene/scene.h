@@ -84,6 +84,8 @@ class Scene {
   void activate(GameObject& object);
   void deactivate(GameObject& object);
   void componentEnabledChanged(Component& c, bool enabled);
+  /// A component in the scene took another registered type (its frame callbacks may differ).
+  void componentTypeChanged() { ++componentsVersion_; }
   /// Keeps the index of active objects by name: an object joins when it becomes active in the
   /// hierarchy, leaves when it stops being so, and moves when it is renamed.
   void nameJoined(GameObject& object);
@@ -124,6 +126,16 @@ class Scene {
   std::vector<std::shared_ptr<GameObject>> roots_;
   std::vector<Component*> components_;  // creation order; compacted at flush
   std::uint64_t componentsVersion_ = 0;  // changes whenever components_ does
+  // What each frame pass visits, in creation order: the components that override fixedUpdate, update
+  // and lateUpdate, and those not started yet, so a pass walks only those. Made again from components_
+  // whenever its version changes; between changes a component only ever leaves the waiting list.
+  struct PassLists {
+    std::uint64_t version = ~std::uint64_t{0};
+    std::vector<Component*> fixedUpdate, update, lateUpdate, waitingForStart;
+  };
+  PassLists& passLists();
+  PassLists passLists_;
+  std::size_t destroyedSinceFlush_ = 0;  // components destroyed and not yet dropped from components_
   mutable std::vector<TypedList> typed_;
   std::vector<PendingDestroy> pending_;
   std::vector<std::shared_ptr<Object>> graveyard_;

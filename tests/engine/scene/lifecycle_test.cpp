@@ -163,6 +163,72 @@ TEST_F(LifecycleTest, StartIsDecidedWhenItsTurnComes) {
   EXPECT_EQ(g_events, (std::vector<std::string>{"b:disable", "b:enable", "b:start", "b:update", "b:late"}));
 }
 
+TEST_F(LifecycleTest, WaitingComponentsStartInCreationOrder) {
+  // "a" joined first but is disabled until "s" has joined: the start pass still takes "a" first.
+  struct Spawner : Component {
+    Ref<Probe> waiting;
+    int frames = 0;
+    void update() override {
+      if (frames++ != 0) return;
+      auto c = std::static_pointer_cast<Probe>(TypeRegistry::global().create("TestProbe"));
+      c->label = "s";
+      scene().createObject("Spawned")->addComponent(c);
+      waiting->setEnabled(true);
+    }
+  };
+  Probe* a = probe(rt.scene().createObject("A"), "a");
+  a->setEnabled(false);
+  rt.scene().createObject("Spawner")->addComponent<Spawner>()->waiting.reset(a);
+  rt.stepOnce(0.1f);
+  g_events.clear();
+  rt.stepOnce(0.1f);
+  EXPECT_EQ(g_events, (std::vector<std::string>{"a:start", "s:start", "a:update", "s:update", "a:late", "s:late"}));
+}
+
+TEST_F(LifecycleTest, ComponentAddedInStartStartsNextFrame) {
+  struct StartSpawner : Component {
+    void start() override {
+      auto c = std::static_pointer_cast<Probe>(TypeRegistry::global().create("TestProbe"));
+      c->label = "s";
+      scene().createObject("Spawned")->addComponent(c);
+    }
+  };
+  rt.scene().createObject("Spawner")->addComponent<StartSpawner>();
+  rt.stepOnce(0.1f);
+  EXPECT_EQ(g_events, (std::vector<std::string>{"s:awake", "s:enable"}));
+  rt.stepOnce(0.1f);
+  EXPECT_EQ(g_events, (std::vector<std::string>{"s:awake", "s:enable", "s:start", "s:update", "s:late"}));
+}
+
+TEST_F(LifecycleTest, DestroyedComponentsLeaveTheFramePasses) {
+  // "b" goes at the end of the frame, "c" at once (it misses that frame's passes); the memory of both
+  // is released and the next components may take it, so the passes must no longer hold them.
+  struct Killer : Component {
+    Ref<Probe> later, now;
+    void update() override {
+      if (Probe* p = later.get()) scene().destroy(p);
+      if (Probe* p = now.get()) scene().destroyImmediate(p);
+    }
+  };
+  auto* killer = rt.scene().createObject("Killer")->addComponent<Killer>();
+  GameObject* o = rt.scene().createObject("B");
+  killer->later.reset(probe(o, "b"));
+  killer->now.reset(probe(rt.scene().createObject("C"), "c"));
+  rt.stepOnce(0.1f);
+  EXPECT_EQ(g_events, (std::vector<std::string>{"b:awake", "b:enable", "c:awake", "c:enable", "b:start", "c:start",
+                                                "c:disable", "c:destroy", "b:update", "b:late", "b:disable",
+                                                "b:destroy"}));
+  g_events.clear();
+  rt.stepOnce(0.1f);  // nothing joins: the passes run on what they held
+  EXPECT_TRUE(g_events.empty());
+  for (int i = 0; i < 8; ++i) probe(o, "n" + std::to_string(i));
+  rt.stepOnce(0.1f);
+  rt.stepOnce(0.1f);
+  ASSERT_EQ(g_events.size(), 16u + 8u + 32u);
+  EXPECT_EQ(g_events[16], "n0:start");
+  EXPECT_EQ(g_events.back(), "n7:late");
+}
+
 TEST_F(LifecycleTest, HandlerDestroyingItsOwnComponentKeepsRunning) {
   struct SelfDestroyer : Component {
     bool after = false;
