@@ -75,6 +75,7 @@ void GameObject::setParent(GameObject* newParent, bool keepWorld) {
   const Vec3 worldScale = transform_.lossyScale();
 
   std::shared_ptr<GameObject> self = std::static_pointer_cast<GameObject>(shared_from_this());
+  scene_->structureChanged();
   auto& from = parent_ ? parent_->children_ : scene_->roots_;
   from.erase(std::remove(from.begin(), from.end(), self), from.end());
   parent_ = newParent;
@@ -109,6 +110,7 @@ void GameObject::setSiblingIndex(std::size_t index) {
   auto& list = parent_ ? parent_->children_ : scene_->roots_;
   const std::size_t at = siblingIndex();
   if (at >= list.size()) return;
+  scene_->structureChanged();
   auto self = list[at];
   list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
   index = std::min(index, list.size());
@@ -133,6 +135,7 @@ Component* GameObject::addComponent(std::shared_ptr<Component> component) {
   if (!raw->type_) raw->setType(TypeRegistry::global().find(std::type_index(typeid(*raw))));
   components_.push_back(std::move(component));
   found_.clear();
+  scene_->structureChanged();
   if (inScene_) {
     scene_->registerComponent(raw);
     if (activeInHierarchy_) {

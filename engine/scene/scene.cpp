@@ -27,6 +27,7 @@ void markInScene(GameObject& o, std::vector<Component*>& out) {
 
 GameObject* Scene::adopt(std::shared_ptr<GameObject> root, GameObject* parent) {
   GameObject* raw = root.get();
+  ++structureVersion_;
   raw->parent_ = parent;
   (parent ? parent->children_ : roots_).push_back(std::move(root));
   // Register every component of the tree in creation (tree) order before anything runs.
@@ -215,14 +216,17 @@ void Scene::destroyObjectTree(GameObject& o) {
     if (c->awoken_) c->onDestroy();
     c->destroyed_ = true;
     ++destroyedSinceFlush_;
+    ++structureVersion_;
   }
   if (o.activeInHierarchy_) nameLeft(o, o.name_);
   o.activeInHierarchy_ = false;
   o.destroyed_ = true;
+  ++structureVersion_;
 }
 
 void Scene::detach(GameObject& o) {
   std::shared_ptr<Object> self = o.shared_from_this();
+  ++structureVersion_;
   auto& list = o.parent_ ? o.parent_->children_ : roots_;
   list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &o; }), list.end());
   keepUntilFlush(std::move(self));
@@ -238,6 +242,7 @@ void Scene::destroyComponent(Component& c) {
   if (c.awoken_) c.onDestroy();
   c.destroyed_ = true;
   ++destroyedSinceFlush_;
+  ++structureVersion_;
   auto& list = c.owner_->components_;
   auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
   if (it != list.end()) {
@@ -275,7 +280,10 @@ std::size_t Scene::flushDestroyed(double now) {
     components_.erase(
         std::remove_if(components_.begin(), components_.end(), [](Component* c) { return c->isDestroyed(); }),
         components_.end());
-    if (components_.size() != before) ++componentsVersion_;
+    if (components_.size() != before) {
+      ++componentsVersion_;
+      ++structureVersion_;
+    }
   }
   graveyard_.clear();
   return before - components_.size();
@@ -291,6 +299,7 @@ void Scene::clear() {
   components_.clear();
   destroyedSinceFlush_ = 0;
   ++componentsVersion_;
+  ++structureVersion_;
   graveyard_.clear();
   roots_.clear();
 }
@@ -299,6 +308,7 @@ void Scene::registerComponent(Component* c) {
   c->sceneOrder_ = ++joined_;
   components_.push_back(c);
   ++componentsVersion_;
+  ++structureVersion_;
 }
 
 std::size_t Scene::nextTypedSlot() {

@@ -86,6 +86,11 @@ class Scene {
   void componentEnabledChanged(Component& c, bool enabled);
   /// A component in the scene took another registered type (its frame callbacks may differ).
   void componentTypeChanged() { ++componentsVersion_; }
+  /// Changes whenever the tree's shape does: objects join, leave, move or reorder, components come or go,
+  /// or anything is destroyed; so what was worked out from the shape (such as UI layout order) still holds
+  /// while it stays the same.
+  std::uint64_t structureVersion() const { return structureVersion_; }
+  void structureChanged() { ++structureVersion_; }
   /// Keeps the index of active objects by name: an object joins when it becomes active in the
   /// hierarchy, leaves when it stops being so, and moves when it is renamed.
   void nameJoined(GameObject& object);
@@ -135,6 +140,7 @@ class Scene {
   };
   PassLists& passLists();
   PassLists passLists_;
+  std::uint64_t structureVersion_ = 0;
   std::size_t destroyedSinceFlush_ = 0;  // components destroyed and not yet dropped from components_
   mutable std::vector<TypedList> typed_;
   std::vector<PendingDestroy> pending_;

@@ -31,11 +31,6 @@ UiRect RectTransform::rect() const {
   return rectIn(parent ? ui::localRectOf(*parent).size() : Vec2(0));
 }
 
-UiRect RectTransform::rectIn(Vec2 parentSize) const {
-  const Vec2 s = (anchorMax - anchorMin) * parentSize + sizeDelta;
-  return {-pivot * s, (Vec2(1) - pivot) * s};
-}
-
 UiRect RectTransform::screenRect() const {
   ui::refreshChain(gameObject());
   return ui::screenBounds(gameObject(), rect());
@@ -65,12 +60,6 @@ void RectTransform::applyLayout() const {
   if (canvas && canvas->isRootCanvas()) return;  // the canvas places itself
   const GameObject* parent = gameObject().parent();
   applyLayoutIn(parent ? ui::localRectOf(*parent) : UiRect{});
-}
-
-void RectTransform::applyLayoutIn(const UiRect& parentRect) const {
-  const Vec2 anchor = anchorMin + (anchorMax - anchorMin) * pivot;
-  const Vec2 reference = parentRect.min + parentRect.size() * anchor;
-  transform().setLayoutOffset(Vec3(reference.x, reference.y, 0.0f));
 }
 
 void RectTransform::awake() { ui::refreshChain(gameObject()); }

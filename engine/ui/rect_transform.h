@@ -2,6 +2,7 @@
 // RectTransform: the rectangle of a UI element, placed by anchors in its parent's rectangle.
 #include "engine/core/math.h"
 #include "engine/scene/component.h"
+#include "engine/scene/game_object.h"
 #include "engine/ui/ui_rect.h"
 
 namespace dw {
@@ -50,8 +51,26 @@ class RectTransform : public Component {
   UiRect rectIn(Vec2 parentSize) const;
   /// applyLayout() with the parent's rectangle already known (not for a root canvas's element).
   void applyLayoutIn(const UiRect& parentRect) const;
+  /// The layout offset that applyLayoutIn(parentRect) gives the Transform.
+  Vec3 layoutOffsetIn(const UiRect& parentRect) const;
 
   void awake() override;
 };
+
+// Inline: the layout pass calls these for every element every frame.
+inline UiRect RectTransform::rectIn(Vec2 parentSize) const {
+  const Vec2 s = (anchorMax - anchorMin) * parentSize + sizeDelta;
+  return {-pivot * s, (Vec2(1) - pivot) * s};
+}
+
+inline Vec3 RectTransform::layoutOffsetIn(const UiRect& parentRect) const {
+  const Vec2 anchor = anchorMin + (anchorMax - anchorMin) * pivot;
+  const Vec2 reference = parentRect.min + parentRect.size() * anchor;
+  return Vec3(reference.x, reference.y, 0.0f);
+}
+
+inline void RectTransform::applyLayoutIn(const UiRect& parentRect) const {
+  transform().setLayoutOffset(layoutOffsetIn(parentRect));
+}
 
 }  // namespace dw

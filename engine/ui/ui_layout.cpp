@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/screen.h"
 #include "engine/scene/scene.h"
@@ -12,21 +13,52 @@
 namespace dw::ui {
 namespace {
 
-// Lays out everything below `object`, whose rectangle is `rect`, top down: each element's rectangle
-// is worked out once from its parent's, as localRectOf would find it.
-void refreshBelow(const GameObject& object, const UiRect& rect) {
+// The UI below every root canvas, flattened in depth-first order (parents before children, earlier
+// siblings first), as a walk of the tree would visit it. Made again only when the scene's shape changes:
+// each frame then lays out the list instead of walking the tree and looking up components.
+struct LayoutPlan {
+  std::uint64_t version = ~std::uint64_t{0};
+  struct Element {
+    const RectTransform* rect;  // nullptr: a plain object, centred in its parent's rectangle
+    Transform* transform;       // the object's
+    std::size_t parent;         // index of the parent's element
+  };
+  struct Root {
+    Canvas* canvas;
+    const Canvas* rectSource;  // the first canvas on the object, whose rectangle the object has
+    std::size_t first, end;    // its elements; `first` is the canvas's own object
+  };
+  std::vector<Root> roots;
+  std::vector<Element> elements;
+  std::vector<UiRect> rects;  // scratch: each element's rectangle this pass
+};
+
+void planBelow(const GameObject& object, std::size_t index, LayoutPlan& plan) {
   for (const auto& child : object.children()) {
     if (child->isDestroyed()) continue;
-    UiRect childRect;
-    if (const RectTransform* r = child->getComponent<RectTransform>()) {
-      r->applyLayoutIn(rect);
-      childRect = r->rectIn(rect.size());
-    } else {
-      const Vec2 half = rect.size() * 0.5f;
-      childRect = {-half, half};
-    }
-    refreshBelow(*child, childRect);
+    const std::size_t at = plan.elements.size();
+    plan.elements.push_back({child->getComponent<RectTransform>(), &child->transform(), index});
+    planBelow(*child, at, plan);
   }
+}
+
+const LayoutPlan& layoutPlan(const Scene& scene) {
+  // The plan is a cache of the scene's shape: keeping it does not change the scene.
+  LayoutPlan& plan = const_cast<Scene&>(scene).attachment<LayoutPlan>();
+  if (plan.version == scene.structureVersion()) return plan;
+  plan.version = scene.structureVersion();
+  plan.roots.clear();
+  plan.elements.clear();
+  for (Canvas* canvas : scene.componentsOfType<Canvas>()) {
+    if (canvas->isDestroyed() || !canvas->isRootCanvas()) continue;
+    const GameObject& object = canvas->gameObject();
+    const std::size_t first = plan.elements.size();
+    plan.elements.push_back({nullptr, nullptr, first});
+    planBelow(object, first, plan);
+    plan.roots.push_back({canvas, object.getComponent<Canvas>(), first, plan.elements.size()});
+  }
+  plan.rects.resize(plan.elements.size());
+  return plan;
 }
 
 void collectGraphics(const GameObject& object, std::vector<Graphic*>& out) {
@@ -78,10 +110,23 @@ void refreshChain(const GameObject& object) {
 }
 
 void refreshLayout(const Scene& scene) {
-  for (Canvas* canvas : scene.componentsOfType<Canvas>()) {
-    if (canvas->isDestroyed() || !canvas->isRootCanvas()) continue;
-    canvas->place();
-    refreshBelow(canvas->gameObject(), localRectOf(canvas->gameObject()));
+  const LayoutPlan& plan = layoutPlan(scene);
+  std::vector<UiRect>& rects = const_cast<LayoutPlan&>(plan).rects;
+  for (const LayoutPlan::Root& root : plan.roots) {
+    root.canvas->place();
+    // Each element's rectangle is worked out once from its parent's, as localRectOf would find it.
+    rects[root.first] = root.rectSource->rect();
+    for (std::size_t i = root.first + 1; i < root.end; ++i) {
+      const LayoutPlan::Element& e = plan.elements[i];
+      const UiRect& parentRect = rects[e.parent];
+      if (e.rect) {
+        e.transform->setLayoutOffset(e.rect->layoutOffsetIn(parentRect));
+        rects[i] = e.rect->rectIn(parentRect.size());
+      } else {
+        const Vec2 half = parentRect.size() * 0.5f;
+        rects[i] = {-half, half};
+      }
+    }
   }
 }
 

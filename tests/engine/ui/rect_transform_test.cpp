@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/ui/ui_layout.h"
 #include "tests/engine/ui/ui_fixture.h"
 
@@ -60,6 +62,46 @@ TEST_F(RectTransformTest, ChildAnchorsToItsParentsRectangle) {
   panel->sizeDelta = {400, 200};
   expectRect(dot->canvasRect(), {{-110, -110}, {-90, -90}});
   EXPECT_EQ(dot->anchoredPosition(), Vec2(0, 0));
+}
+
+TEST_F(RectTransformTest, FrameLayoutFollowsChangesToTheTree) {
+  // The frame's layout pass keeps its order of elements between changes to the tree; after each change
+  // every element must sit where its parent's rectangle puts it now.
+  RectTransform* left = makeRect("Left", &canvas->gameObject(), {0, 0}, {200, 100});
+  left->anchorMin = left->anchorMax = Vec2(0, 0.5f);
+  RectTransform* right = makeRect("Right", &canvas->gameObject(), {0, 0}, {300, 300});
+  right->anchorMin = right->anchorMax = Vec2(1, 0.5f);
+  GameObject* plain = rt.scene().createObject("Plain", &right->gameObject());
+  RectTransform* dot = makeRect("Dot", &left->gameObject(), {0, 0}, {10, 10});
+  dot->anchorMin = dot->anchorMax = Vec2(0, 0);
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {"first pass", [] {}},
+      {"moved to another parent", [&] { dot->gameObject().setParent(&right->gameObject(), false); }},
+      {"moved below a plain object", [&] { dot->gameObject().setParent(plain, false); }},
+      {"the plain object becomes an element",
+       [&] {
+         RectTransform* r = plain->addComponent<RectTransform>();
+         r->sizeDelta = {50, 40};
+       }},
+      {"that element goes at once", [&] { rt.scene().destroyImmediate(plain->getComponent<RectTransform>()); }},
+      {"a new element", [&] { makeRect("New", &left->gameObject(), {5, 5}, {20, 20})->anchorMin = Vec2(1, 1); }},
+      {"anchors edited", [&] { right->anchorMin = right->anchorMax = Vec2(0.25f, 1); }},
+      {"a parent destroyed at the end of the frame", [&] { rt.scene().destroy(&left->gameObject()); }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    frame();
+    for (RectTransform* r : rt.scene().componentsOfType<RectTransform>()) {
+      if (!r->isAlive() || !r->gameObject().isAlive()) continue;
+      const UiRect parentRect = ui::localRectOf(*r->gameObject().parent());
+      EXPECT_EQ(r->transform().layoutOffset(), r->layoutOffsetIn(parentRect)) << r->name();
+    }
+  }
 }
 
 TEST_F(RectTransformTest, LocalPositionScaleAndRotationActAboutThePivot) {
