@@ -61,6 +61,8 @@ class Transform {
   }
   /// Local Euler angles in [0, 360); exactly the angles last written, until the rotation changes otherwise.
   Vec3 localEulerAngles() const;
+  /// True while localEulerAngles() gives back angles as written rather than read from the rotation.
+  bool hasEulerHint() const { return eulerHint_.has_value(); }
   void setLocalEulerAngles(Vec3 degrees);
 
   Vec3 position() const;

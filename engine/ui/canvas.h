@@ -1,5 +1,8 @@
 #pragma once
 // Canvas: a screen-space overlay that holds UI elements, drawn over the 3D view.
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/math.h"
 #include "engine/scene/component.h"
 #include "engine/ui/ui_rect.h"
@@ -38,6 +41,20 @@ class Canvas : public Component {
   static Canvas* nearest(const GameObject& object);
   /// The root canvas that `object` is drawn on, or nullptr when it is not under a canvas.
   static Canvas* rootOf(const GameObject& object);
+
+ private:
+  // What the last placing that changed nothing read: while all of it holds, placing again would
+  // change nothing either, so it is skipped.
+  struct Placed {
+    bool valid = false;
+    std::uint64_t structure = 0;  // the scene's shape (the same ancestors)
+    std::uint64_t revision = 0;   // this object's placement
+    float scale = 0;
+    Vec2 centre{0};
+    std::vector<std::uint64_t> ancestors;  // their placements' revisions, parent first
+  };
+  bool placedAsBefore(const Transform& t, float scale, Vec2 centre) const;
+  Placed placed_;
 };
 
 }  // namespace dw

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "engine/ui/ui_layout.h"
 #include "tests/engine/ui/ui_fixture.h"
@@ -141,6 +142,49 @@ TEST_F(CanvasTest, MostRecentActiveCanvasIsFound) {
   EXPECT_EQ(Canvas::mostRecentActive(rt.scene()), shell);
   rt.scene().destroy(&shell->gameObject());
   EXPECT_EQ(Canvas::mostRecentActive(rt.scene()), nullptr);  // marked for destruction counts as gone
+}
+
+TEST_F(CanvasTest, RootCanvasIsPlacedAgainWhenAnythingItReadsChanges) {
+  // Placing is skipped while nothing it reads has changed: every change below must still show.
+  GameObject* level = rt.scene().createObject("Level");
+  Canvas* canvas = makeCanvas("Canvas");
+  canvas->gameObject().setParent(level, false);
+  Transform& t = canvas->transform();
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {"first frames", [] {}},
+      {"the parent moved", [&] { level->transform().setPosition({40, -30, 2}); }},
+      {"the parent turned and grew",
+       [&] {
+         level->transform().setLocalEulerAngles({0, 0, 30});
+         level->transform().setLocalScale({2, 2, 2});
+       }},
+      {"the canvas moved by hand", [&] { t.setLocalPosition({1, 2, 3}); }},
+      {"the canvas's angles written", [&] { t.setLocalEulerAngles({0, 0, 0}); }},
+      {"the screen turned", [] { screen::setSize(1334, 750); }},
+      {"the scaler's factor", [&] {
+         CanvasScaler* scaler = canvas->getComponent<CanvasScaler>();
+         scaler->scaleMode = CanvasScaleMode::ConstantPixelSize;
+         scaler->constantScaleFactor = 3.0f;
+       }},
+      {"moved to the root", [&] { canvas->gameObject().setParent(nullptr, false); }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    frame();
+    frame();
+    const Vec2 centre = screen::safeCentre();
+    EXPECT_NEAR(t.position().x, centre.x, 1e-3f);
+    EXPECT_NEAR(t.position().y, centre.y, 1e-3f);
+    EXPECT_NEAR(t.lossyScale().x, canvas->scaleFactor(), 1e-4f);
+    EXPECT_NEAR(glm::length(t.rotation() * Vec3(1, 0, 0) - Vec3(1, 0, 0)), 0.0f, 1e-5f);
+    EXPECT_EQ(t.layoutOffset(), Vec3(0));
+    EXPECT_FALSE(t.hasEulerHint());
+  }
 }
 
 }  // namespace
