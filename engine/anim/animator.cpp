@@ -22,25 +22,22 @@ constexpr unsigned kTrigger = 1u << static_cast<unsigned>(ParameterType::Trigger
 
 const std::string kNoName;
 
-// Weighted sum of rotations, kept in one hemisphere so that opposite signs of the same turn add up.
-struct RotationSum {
-  Vec4 sum{0};
-  void add(Quat q, float weight) {
-    Vec4 v(q.x, q.y, q.z, q.w);
-    if (glm::dot(v, sum) < 0) v = -v;
-    sum += v * weight;
-  }
-  Quat result() const {
-    const float len = glm::length(sum);
-    if (len <= 1e-8f) return math::identity();
-    const Vec4 n = sum / len;
-    return Quat(n.w, n.x, n.y, n.z);
-  }
-};
-
 bool isIdentity(Quat q) { return q.w == 1.0f && q.x == 0.0f && q.y == 0.0f && q.z == 0.0f; }
 
 }  // namespace
+
+void Animator::RotationSum::add(Quat q, float weight) {
+  Vec4 v(q.x, q.y, q.z, q.w);
+  if (glm::dot(v, sum) < 0) v = -v;
+  sum += v * weight;
+}
+
+Quat Animator::RotationSum::result() const {
+  const float len = glm::length(sum);
+  if (len <= 1e-8f) return math::identity();
+  const Vec4 n = sum / len;
+  return Quat(n.w, n.x, n.y, n.z);
+}
 
 // ---- asset and parameters ----
 
@@ -128,7 +125,15 @@ void Animator::setNumber(ParameterValue& v, float number) {
   // Compared bit for bit: -0 prints apart from 0 (memcpy, as the browser build's library has no bit_cast).
   if (std::memcmp(&v.number, &number, sizeof number) == 0) return;
   v.number = number;
-  mirrorsDirty_ = true;
+  parameterChanged(v);
+}
+
+// Only the changed parameter's text is made again (a damped float changes every frame it moves).
+void Animator::parameterChanged(const ParameterValue& v) {
+  if (mirrorsDirty_) return;
+  const std::size_t index = static_cast<std::size_t>(&v - values_.data());
+  if (std::find(dirtyParameters_.begin(), dirtyParameters_.end(), index) == dirtyParameters_.end())
+    dirtyParameters_.push_back(index);
 }
 
 void Animator::setBool(std::int32_t id, bool value) {
@@ -169,8 +174,9 @@ float Animator::getFloat(std::int32_t id) const {
 
 void Animator::setInteger(std::int32_t id, int value) {
   if (auto* v = slot(id, kInt, "setInteger")) {
-    if (v->integer != value) mirrorsDirty_ = true;
+    const bool changed = v->integer != value;
     v->integer = value;
+    if (changed) parameterChanged(*v);
   }
 }
 
@@ -370,15 +376,13 @@ void Animator::takeTransitions(float before, float after) {
 
 void Animator::writePose() {
   const float fade = next_.state >= 0 ? std::clamp(fadeElapsed_ / fadeDuration_, 0.0f, 1.0f) : 0.0f;
-  struct Sum {
-    Vec3 position{0};
-    RotationSum rotation;
-    Vec3 scale{0};
-    float positionWeight = 0, rotationWeight = 0, scaleWeight = 0;
-  };
-  std::vector<Sum> sums(joints_.size());
-  std::vector<float> shapeSums(shapes_.size(), 0.0f);
-  std::vector<float> shapeWeights(shapes_.size(), 0.0f);
+  // Kept between frames so that a pose allocates nothing.
+  std::vector<PoseSum>& sums = poseSums_;
+  sums.assign(joints_.size(), PoseSum{});
+  std::vector<float>& shapeSums = shapeSums_;
+  shapeSums.assign(shapes_.size(), 0.0f);
+  std::vector<float>& shapeWeights = shapeWeights_;
+  shapeWeights.assign(shapes_.size(), 0.0f);
   const Playing* playing[2] = {&current_, &next_};
   const float stateWeights[2] = {1.0f - fade, fade};
   for (int i = 0; i < 2; ++i) {
@@ -394,7 +398,7 @@ void Animator::writePose() {
       for (std::size_t t = 0; t < clip.tracks.size(); ++t) {
         if (jointOf[t] < 0) continue;
         const JointTrack& track = clip.tracks[t];
-        Sum& sum = sums[static_cast<std::size_t>(jointOf[t])];
+        PoseSum& sum = sums[static_cast<std::size_t>(jointOf[t])];
         if (track.position.animated()) {
           sum.position += track.position.sample(time) * w;
           sum.positionWeight += w;
@@ -421,7 +425,7 @@ void Animator::writePose() {
     GameObject* joint = joints_[j].joint.get();
     if (!joint) continue;
     const JointBinding& b = joints_[j];
-    Sum& sum = sums[j];
+    PoseSum& sum = sums[j];
     Transform& t = joint->transform();
     if (b.position) {
       t.setLocalPosition(sum.position + b.restPosition * std::max(0.0f, 1.0f - sum.positionWeight));
@@ -439,22 +443,35 @@ void Animator::writePose() {
   }
 }
 
+std::string Animator::parameterText(std::size_t index) const {
+  const ParameterDef& def = asset_->parameters[index];
+  const ParameterValue& v = values_[index];
+  switch (def.type) {
+    case ParameterType::Bool:
+    case ParameterType::Trigger: return fmt::format("{}={}", def.name, v.number != 0.0f);
+    case ParameterType::Float: return fmt::format("{}={}", def.name, v.number);
+    case ParameterType::Int: return fmt::format("{}={}", def.name, v.integer);
+  }
+  return {};
+}
+
 void Animator::refreshMirrors() {
-  if (!mirrorsDirty_) return;
+  if (!mirrorsDirty_ && dirtyParameters_.empty()) return;
+  // Texts made again one by one only while the mirrors still hold what was last written there.
+  if (!mirrorsDirty_ && asset_ && state == writtenState_ && parameters == writtenParameters_) {
+    for (std::size_t i : dirtyParameters_) parameters[i] = writtenParameters_[i] = parameterText(i);
+    dirtyParameters_.clear();
+    return;
+  }
   mirrorsDirty_ = false;
+  dirtyParameters_.clear();
   state = currentStateName();
   parameters.clear();
-  if (!asset_) return;
-  for (std::size_t i = 0; i < asset_->parameters.size(); ++i) {
-    const ParameterDef& def = asset_->parameters[i];
-    const ParameterValue& v = values_[i];
-    switch (def.type) {
-      case ParameterType::Bool:
-      case ParameterType::Trigger: parameters.push_back(fmt::format("{}={}", def.name, v.number != 0.0f)); break;
-      case ParameterType::Float: parameters.push_back(fmt::format("{}={}", def.name, v.number)); break;
-      case ParameterType::Int: parameters.push_back(fmt::format("{}={}", def.name, v.integer)); break;
-    }
+  if (asset_) {
+    for (std::size_t i = 0; i < asset_->parameters.size(); ++i) parameters.push_back(parameterText(i));
   }
+  writtenState_ = state;
+  writtenParameters_ = parameters;
 }
 
 void Animator::advance(float deltaTime) {
@@ -525,13 +542,20 @@ void Animator::advance(float deltaTime) {
   if (isDestroyed()) return;
 
   // Root motion goes to components that take it; without one, applyRootMotion moves the object.
+  auto takesRootMotion = [this](const Component& c) {
+    return &c != this && !c.isDestroyed() && c.enabled() && c.typeInfo() &&
+           (c.typeInfo()->callbacks & kCallsAnimatorMove);
+  };
   bool taken = false;
-  const auto components = gameObject().components();
-  for (const auto& c : components) {
-    if (c.get() == this || c->isDestroyed() || !c->enabled() || !c->typeInfo()) continue;
-    if (!(c->typeInfo()->callbacks & kCallsAnimatorMove)) continue;
-    taken = true;
-    c->onAnimatorMove();
+  const auto& own = gameObject().components();
+  // Copied only when a callback is to run, as callbacks may add or remove components.
+  if (std::any_of(own.begin(), own.end(), [&](const auto& c) { return takesRootMotion(*c); })) {
+    const auto components = own;
+    for (const auto& c : components) {
+      if (!takesRootMotion(*c)) continue;
+      taken = true;
+      c->onAnimatorMove();
+    }
   }
   if (!taken && applyRootMotion && !isDestroyed()) applyRootMotionNow();
 }

@@ -128,12 +128,27 @@ class Animator : public Component {
     RootDelta delta;
     float weight = 0;
   };
+  // Weighted sum of rotations, kept in one hemisphere so that opposite signs of the same turn add up.
+  struct RotationSum {
+    Vec4 sum{0};
+    void add(Quat q, float weight);
+    Quat result() const;
+  };
+  // One joint's share of the pose being blended.
+  struct PoseSum {
+    Vec3 position{0};
+    RotationSum rotation;
+    Vec3 scale{0};
+    float positionWeight = 0, rotationWeight = 0, scaleWeight = 0;
+  };
 
   bool ensureLoaded() const;
   void resetPlayback() const;
   void bind();
   ParameterValue* slot(std::int32_t id, unsigned types, const char* what) const;
   void setNumber(ParameterValue& v, float number);
+  void parameterChanged(const ParameterValue& v);
+  std::string parameterText(std::size_t index) const;
   void warnOnce(std::int32_t id, const std::string& message) const;
   bool conditionsHold(const TransitionDef& t) const;
   bool exitTimeReached(const TransitionDef& t, float before, float after) const;
@@ -153,13 +168,18 @@ class Animator : public Component {
   mutable Playing next_;
   mutable float fadeElapsed_ = 0;
   mutable float fadeDuration_ = 0;
-  mutable bool mirrorsDirty_ = true;
+  mutable bool mirrorsDirty_ = true;  // the state's and every parameter's text
+  std::vector<std::size_t> dirtyParameters_;  // else these parameters' texts
+  std::string writtenState_;                   // the mirrors as last written
+  std::vector<std::string> writtenParameters_;
   mutable bool bound_ = false;  // joints found (reset with the controller)
   std::vector<JointBinding> joints_;
   std::vector<ShapeBinding> shapes_;
   std::vector<std::vector<int>> trackJoint_;  // [clip][track] -> joints_ index or -1
   std::vector<std::vector<int>> trackShape_;  // [clip][blend-shape track] -> shapes_ index or -1
   std::vector<ClipWeight> weightsScratch_;
+  std::vector<PoseSum> poseSums_;
+  std::vector<float> shapeSums_, shapeWeights_;
   Vec3 deltaPosition_{0};
   Quat deltaRotation_ = math::identity();
 };

@@ -114,6 +114,50 @@ TEST_F(AnimatorTest, ParametersReadBackAndUnknownNamesAreIgnored) {
   EXPECT_EQ(rig.animator->state, "Idle");
 }
 
+TEST_F(AnimatorTest, MirrorsShowEveryChangeOfStateAndParameters) {
+  Rig rig(rt, kStates);
+  Animator& a = *rig.animator;
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    std::vector<std::string> parameters;
+    const char* state;
+  };
+  const Step steps[] = {
+      {"first frame", [] {}, {"Walk=false", "Blend=0", "Count=0", "Jump=false"}, "Idle"},
+      {"one float", [&] { a.setFloat("Blend", 0.125f); }, {"Walk=false", "Blend=0.125", "Count=0", "Jump=false"}, "Idle"},
+      {"the same value again", [&] { a.setFloat("Blend", 0.125f); }, {"Walk=false", "Blend=0.125", "Count=0", "Jump=false"},
+       "Idle"},
+      {"an int and the float twice",
+       [&] {
+         a.setInteger("Count", 2);
+         a.setFloat("Blend", 0.25f);
+         a.setFloat("Blend", 0.375f);
+       },
+       {"Walk=false", "Blend=0.375", "Count=2", "Jump=false"}, "Idle"},
+      {"a bool that starts a transition", [&] { a.setBool("Walk", true); }, {"Walk=true", "Blend=0.375", "Count=2", "Jump=false"},
+       "Walk"},
+      {"a trigger the next transition uses", [&] { a.setTrigger("Jump"); }, {"Walk=true", "Blend=0.375", "Count=2", "Jump=false"},
+       "Jump"},
+      {"written from outside, then one change",
+       [&] {
+         a.parameters = {"edited"};
+         a.state = "edited";
+         a.setInteger("Count", 3);
+       },
+       {"Walk=true", "Blend=0.375", "Count=3", "Jump=false"}, "Jump"},
+      {"negative zero prints apart", [&] { a.setFloat("Blend", -0.0f); }, {"Walk=true", "Blend=-0", "Count=3", "Jump=false"},
+       "Jump"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    a.advance(kFrame);
+    EXPECT_EQ(a.parameters, step.parameters);
+    EXPECT_EQ(a.state, step.state);
+  }
+}
+
 TEST_F(AnimatorTest, CrossFadeBlendsThePoses) {
   Rig rig(rt, R"json({
     "parameters": [{"name": "Go", "type": "trigger"}],
