@@ -26,18 +26,6 @@ bool isIdentity(Quat q) { return q.w == 1.0f && q.x == 0.0f && q.y == 0.0f && q.
 
 }  // namespace
 
-void Animator::RotationSum::add(Quat q, float weight) {
-  Vec4 v(q.x, q.y, q.z, q.w);
-  if (glm::dot(v, sum) < 0) v = -v;
-  sum += v * weight;
-}
-
-Quat Animator::RotationSum::result() const {
-  const float len = glm::length(sum);
-  if (len <= 1e-8f) return math::identity();
-  const Vec4 n = sum / len;
-  return Quat(n.w, n.x, n.y, n.z);
-}
 
 // ---- asset and parameters ----
 

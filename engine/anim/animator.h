@@ -129,10 +129,30 @@ class Animator : public Component {
     float weight = 0;
   };
   // Weighted sum of rotations, kept in one hemisphere so that opposite signs of the same turn add up.
+  // Inline: called for every animated joint every frame.
   struct RotationSum {
     Vec4 sum{0};
-    void add(Quat q, float weight);
-    Quat result() const;
+    // glm's dot, negation (0 - v) and sums, written out on the four floats: kept in registers instead
+    // of going through memory as a Quat and a Vec4.
+    void add(Quat q, float weight) {
+      float x = q.x, y = q.y, z = q.z, w = q.w;
+      if ((x * sum.x + y * sum.y) + (z * sum.z + w * sum.w) < 0) {
+        x = 0.0f - x;
+        y = 0.0f - y;
+        z = 0.0f - z;
+        w = 0.0f - w;
+      }
+      sum.x = sum.x + x * weight;
+      sum.y = sum.y + y * weight;
+      sum.z = sum.z + z * weight;
+      sum.w = sum.w + w * weight;
+    }
+    Quat result() const {
+      const float len = glm::length(sum);
+      if (len <= 1e-8f) return math::identity();
+      const Vec4 n = sum / len;
+      return Quat(n.w, n.x, n.y, n.z);
+    }
   };
   // One joint's share of the pose being blended.
   struct PoseSum {
