@@ -99,13 +99,24 @@ UiRect localRectOf(const GameObject& object) {
 void refreshChain(const GameObject& object) {
   std::vector<const GameObject*> chain;
   for (const GameObject* o = &object; o; o = o->parent()) chain.push_back(o);
+  // Top down, each object's rectangle worked out once from its parent's, as localRectOf would find it
+  // (rectangles do not depend on placements), instead of again from the root for every element.
+  UiRect parentRect{};
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     const GameObject& o = **it;
+    const bool top = it == chain.rbegin();
+    UiRect rect{};
     if (Canvas* c = o.getComponent<Canvas>(); c && c->isRootCanvas()) {
       c->place();
+      rect = c->rect();
     } else if (const RectTransform* r = o.getComponent<RectTransform>()) {
-      r->applyLayout();
+      r->applyLayoutIn(top ? UiRect{} : parentRect);
+      rect = r->rectIn(top ? Vec2(0) : parentRect.size());
+    } else if (!top) {
+      const Vec2 half = parentRect.size() * 0.5f;
+      rect = {-half, half};
     }
+    parentRect = rect;
   }
 }
 

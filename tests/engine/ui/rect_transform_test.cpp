@@ -104,6 +104,32 @@ TEST_F(RectTransformTest, FrameLayoutFollowsChangesToTheTree) {
   }
 }
 
+TEST_F(RectTransformTest, AQueryPlacesEveryElementAboveIt) {
+  // A rectangle query lays out the element and each one above it from its parent's rectangle, also
+  // through plain objects and below an object that is no canvas.
+  for (GameObject* top : {&canvas->gameObject(), rt.scene().createObject("NoCanvas")}) {
+    SCOPED_TRACE(top->name());
+    RectTransform* panel = makeRect("Panel", top, {10, 20}, {300, 200});
+    panel->anchorMin = Vec2(0.25f, 0);
+    panel->pivot = Vec2(0.2f, 0.7f);  // a plain child is centred on the object, not on this rectangle
+    GameObject* plain = rt.scene().createObject("Plain", &panel->gameObject());
+    RectTransform* inner = makeRect("Inner", plain, {0, 0}, {-20, 40});
+    inner->anchorMin = Vec2(0, 0);
+    inner->anchorMax = Vec2(1, 0.5f);
+    RectTransform* dot = makeRect("Dot", &inner->gameObject(), {1, 1}, {4, 4});
+    dot->anchorMin = dot->anchorMax = Vec2(1, 1);
+    dot->pivot = Vec2(0, 1);
+    // Edited by hand, with no frame in between: the query must see every edit.
+    panel->sizeDelta = {500, 120};
+    inner->pivot = Vec2(0.75f, 0.25f);
+    dot->screenPosition();
+    for (const RectTransform* r : {panel, inner, dot}) {
+      const GameObject* parent = r->gameObject().parent();
+      EXPECT_EQ(r->transform().layoutOffset(), r->layoutOffsetIn(ui::localRectOf(*parent))) << r->name();
+    }
+  }
+}
+
 TEST_F(RectTransformTest, LocalPositionScaleAndRotationActAboutThePivot) {
   RectTransform* r = makeRect("Box", &canvas->gameObject(), {0, 0}, {100, 100});
   r->pivot = {0, 0};
