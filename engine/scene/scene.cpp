@@ -144,23 +144,41 @@ void Scene::forEachObject(const std::function<void(GameObject&)>& fn, bool inclu
   for (const auto& r : roots) visit(*r);
 }
 
+namespace {
+
+// The objects forEachObject(fn, false) visits, in its order, for queries that change nothing: no copies
+// of the lists are needed. `fn` returns true to stop.
+template <typename F>
+bool visitActive(GameObject& o, F& fn) {
+  if (!o.isAlive() || !o.activeInHierarchy()) return false;
+  if (fn(o)) return true;
+  for (const auto& ch : o.children()) {
+    if (visitActive(*ch, fn)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 GameObject* Scene::findWithTag(std::string_view tag) const {
   GameObject* found = nullptr;
-  forEachObject(
-      [&](GameObject& o) {
-        if (!found && o.compareTag(tag)) found = &o;
-      },
-      false);
+  auto match = [&](GameObject& o) {
+    if (o.compareTag(tag)) found = &o;
+    return found != nullptr;
+  };
+  for (const auto& r : roots_) {
+    if (visitActive(*r, match)) break;
+  }
   return found;
 }
 
 std::vector<GameObject*> Scene::findAllWithTag(std::string_view tag) const {
   std::vector<GameObject*> out;
-  forEachObject(
-      [&](GameObject& o) {
-        if (o.compareTag(tag)) out.push_back(&o);
-      },
-      false);
+  auto collect = [&](GameObject& o) {
+    if (o.compareTag(tag)) out.push_back(&o);
+    return false;
+  };
+  for (const auto& r : roots_) visitActive(*r, collect);
   return out;
 }
 

@@ -185,5 +185,28 @@ TEST(SceneQueryTest, TypeListsFollowAddedAndFlushedComponents) {
   EXPECT_TRUE(s.componentsOfType<Other>().empty());
 }
 
+TEST(SceneQueryTest, TagSearchesGoInSceneOrderOverActiveObjects) {
+  Runtime rt;
+  Scene& s = rt.scene();
+  auto tagged = [&](const char* name, GameObject* parent, const char* tag) {
+    GameObject* o = s.createObject(name, parent);
+    o->setTag(tag);
+    return o;
+  };
+  GameObject* a = s.createObject("A");
+  GameObject* hidden = tagged("Hidden", a, "Barrier");
+  tagged("UnderHidden", hidden, "Barrier");
+  hidden->setActive(false);
+  GameObject* first = tagged("First", a, "Barrier");
+  GameObject* deep = tagged("Deep", tagged("Mid", first, "Untagged"), "Barrier");
+  GameObject* leaving = tagged("Leaving", nullptr, "Barrier");
+  GameObject* last = tagged("Last", nullptr, "Barrier");
+  s.destroy(leaving);
+  EXPECT_EQ(s.findAllWithTag("Barrier"), (std::vector<GameObject*>{first, deep, last}));
+  EXPECT_EQ(s.findWithTag("Barrier"), first);
+  EXPECT_EQ(s.findWithTag("None"), nullptr);
+  EXPECT_TRUE(s.findAllWithTag("None").empty());
+}
+
 }  // namespace
 }  // namespace dw
