@@ -1,5 +1,7 @@
 #include "engine/physics2d/physics2d_world.h"
 
+#include <cstring>
+
 #include <algorithm>
 #include <cmath>
 
@@ -70,6 +72,8 @@ struct Physics2DWorld::Impl {
   std::vector<Event2D> events;
   std::vector<std::shared_ptr<Object>> keepAlive, delivering;
   std::vector<Component*> targets;
+  bool stepped = false;  // the world has taken a step, of steppedBy seconds the last time
+  float steppedBy = 0;
 };
 
 Physics2DWorld::Physics2DWorld() : impl_(std::make_unique<Impl>()) {
@@ -193,8 +197,17 @@ void Physics2DWorld::run(Runtime& runtime) {
       if (col && col->isActiveAndEnabled() && col->isAlive()) addCollider(*col);
     }
   }
+  // A world without bodies, already stepped by this length (which its next step's warm start reads),
+  // would change nothing by stepping: no bodies to move, no contacts to gather.
+  Impl& im = *impl_;
+  const float dt = runtime.time().fixedDeltaTime;
+  if (im.colliders.empty() && im.world.GetBodyCount() == 0 && im.current.empty() && im.stepped &&
+      std::memcmp(&im.steppedBy, &dt, sizeof dt) == 0)
+    return;
   syncIn();
-  impl_->world.Step(runtime.time().fixedDeltaTime, 8, 3);
+  im.world.Step(dt, 8, 3);
+  im.stepped = true;
+  im.steppedBy = dt;
   writeBack();
   gather();
 }

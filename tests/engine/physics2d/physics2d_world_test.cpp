@@ -81,6 +81,32 @@ TEST_F(Physics2DTest, RemovingAnOverlappedColliderSendsExitOnce) {
   EXPECT_EQ(log, (std::vector<std::string>{"enter:B", "exit:B", "enter:B", "exit:B"}));
 }
 
+TEST_F(Physics2DTest, AWorldLeftEmptyForAWhileStillSendsEachOverlapOnce) {
+  // Levels without 2D colliders leave the world empty between the levels that have them.
+  struct Pair {
+    Collider2D* trigger;
+    Collider2D* other;
+  };
+  auto pair = [&](const std::string& trigger, const std::string& other) {
+    GameObject* a = object(trigger, Vec3(0));
+    auto* t = a->addComponent<CircleCollider2D>();
+    t->isTrigger = true;
+    a->addComponent<OverlapRecorder>()->log = &log;
+    return Pair{t, object(other, Vec3(0.5f, 0, 0))->addComponent<CircleCollider2D>()};
+  };
+  for (int i = 0; i < 5; ++i) rt.stepOnce(0.02f);
+  const Pair first = pair("A", "B");
+  rt.stepOnce(0.02f);
+  // Both colliders go in one frame while they overlap: the world is empty from then on.
+  rt.scene().destroy(first.trigger);
+  rt.scene().destroy(first.other);
+  for (int i = 0; i < 5; ++i) rt.stepOnce(0.02f);
+  EXPECT_EQ(rt.get<Physics2DWorld>().colliderCount(), 0u);
+  pair("C", "D");
+  for (int i = 0; i < 3; ++i) rt.stepOnce(0.02f);
+  EXPECT_EQ(log, (std::vector<std::string>{"enter:B", "exit:B", "enter:D"}));
+}
+
 // The 2D world steps by the fixed step whatever the frame time.
 float fallAfterOneSecond(float frameSeconds) {
   Runtime rt;
