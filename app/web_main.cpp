@@ -82,19 +82,26 @@ void fitViewToPixelRatio(GameRuntime& game) {
       std::min(0.5f, ratio > 1.0 ? static_cast<float>(1.0 / ratio) : 1.0f);
 }
 
+int failWithoutWebGl(const std::string& error) {
+  // Nearly always a browser without a working WebGL 2 (the page checks only that it knows the name).
+  dw_page_fail(("Dogwork needs WebGL 2, which this browser could not start (" + error +
+                ").\nPlease open this page in a current Chrome, Firefox, Safari or Edge, with hardware "
+                "acceleration turned on.")
+                   .c_str());
+  return 1;
+}
+
 int start() {
   web = new WebGame();
   WebGame& w = *web;
   std::string error;
-  w.window = Window::open(WindowOptions{}, &error);
-  if (!w.window) {
-    // Nearly always a browser without a working WebGL 2 (the page checks only that it knows the name).
-    dw_page_fail(("Dogwork needs WebGL 2, which this browser could not start (" + error +
-                  ").\nPlease open this page in a current Chrome, Firefox, Safari or Edge, with hardware "
-                  "acceleration turned on.")
-                     .c_str());
-    return 1;
-  }
+  // The canvas's WebGL context is made once the game is set up: the page has set the browser's GPU
+  // process making a first context of its own (web/index.html), and the game's setting-up overlaps
+  // that instead of waiting behind it.
+  WindowOptions windowOptions;
+  windowOptions.contextLater = true;
+  w.window = Window::open(windowOptions, &error);
+  if (!w.window) return failWithoutWebGl(error);
   GameOptions options;
   options.registerGameTypes = &registerGameTypes;
   options.start = gameStartRule();
@@ -121,6 +128,7 @@ int start() {
     dw_page_fail(message.c_str());
     return 2;
   }
+  if (!w.window->makeContext(&error)) return failWithoutWebGl(error);
   fitViewToPixelRatio(*w.game);
   w.game->runtime().get<RenderSystem>().settings.timeDriverCalls = false;  // no frame statistics here
   w.driver = std::make_unique<BrowserFrameDriver>(

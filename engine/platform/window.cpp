@@ -63,15 +63,25 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
   w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 options.width, options.height, flags);
   if (!w->window_) return fail(std::string("could not open a window: ") + SDL_GetError());
-  w->context_ = SDL_GL_CreateContext(w->window_);
-  if (!w->context_) return fail(std::string("could not create an OpenGL ES 3.0 context: ") + SDL_GetError());
-  SDL_GL_MakeCurrent(w->window_, static_cast<SDL_GLContext>(w->context_));
-  // Under GLX on a virtual display the swap interval may be refused; the frame cap still holds.
-  w->vsync_ = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
-  if (!options.vsync) SDL_GL_SetSwapInterval(0);
+  w->vsyncWanted_ = options.vsync;
+  if (!options.contextLater && !w->makeContext(error)) return nullptr;
   w->refreshSize();
   w->resized_ = false;
   return w;
+}
+
+bool Window::makeContext(std::string* error) {
+  if (context_) return true;
+  context_ = SDL_GL_CreateContext(window_);
+  if (!context_) {
+    if (error) *error = std::string("could not create an OpenGL ES 3.0 context: ") + SDL_GetError();
+    return false;
+  }
+  SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+  // Under GLX on a virtual display the swap interval may be refused; the frame cap still holds.
+  vsync_ = vsyncWanted_ && SDL_GL_SetSwapInterval(1) == 0;
+  if (!vsyncWanted_) SDL_GL_SetSwapInterval(0);
+  return true;
 }
 
 Window::~Window() {

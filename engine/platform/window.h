@@ -23,6 +23,9 @@ struct WindowOptions {
   bool vsync = true;
   /// No display: SDL's offscreen driver (an EGL pbuffer); nothing is shown.
   bool offscreen = false;
+  /// The GL context is made by a later makeContext(), so work that needs none can come first (in a
+  /// browser making it waits on the GPU process, which a page may have set going earlier).
+  bool contextLater = false;
 };
 
 /// One window and its GL context. Only one exists at a time.
@@ -30,6 +33,8 @@ class Window {
  public:
   /// Opens a window; on failure returns nullptr and sets `error` to one sentence.
   static std::unique_ptr<Window> open(const WindowOptions& options, std::string* error = nullptr);
+  /// Makes the window's GL context current, unless it has one; false with `error` set when it cannot.
+  bool makeContext(std::string* error = nullptr);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
@@ -69,6 +74,7 @@ class Window {
 
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
+  bool vsyncWanted_ = true;
   int width_ = 0, height_ = 0;
   bool minimized_ = false, hidden_ = false, resized_ = false, offscreen_ = false, quit_ = false, vsync_ = false;
 };
