@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 
 void BM_AutoplayAll(benchmark::State& state) {
   log::setQuiet(true);
-  double game = 0, wall = 0;
+  double game = 0, wall = 0, frames = 0;
   for (auto _ : state) {
     const fs::path data = fs::temp_directory_path() / "dogwork-bench-autoplay";
     fs::remove_all(data);
@@ -43,11 +43,14 @@ void BM_AutoplayAll(benchmark::State& state) {
     }
     game += report.gameSeconds;
     wall += report.wallSeconds;
+    frames += static_cast<double>(report.frames);
     fs::remove_all(data);
   }
-  // Times real time: seconds of game time per second of wall time.
+  // Times real time: seconds of game time per second of wall time (the goal is 1,000 or more).
   state.counters["speed_x"] = wall > 0 ? game / wall : 0;
   state.counters["game_s"] = game / static_cast<double>(state.iterations());
+  // Wall time of one headless frame, level loads included.
+  state.counters["frame_us"] = frames > 0 ? wall / frames * 1e6 : 0;
 }
 BENCHMARK(BM_AutoplayAll)->Unit(benchmark::kMillisecond)->Iterations(3);
 
