@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/core/screen.h"
 #include "engine/scene/scene.h"
@@ -18,10 +19,21 @@ namespace {
 // each frame then lays out the list instead of walking the tree and looking up components.
 struct LayoutPlan {
   std::uint64_t version = ~std::uint64_t{0};
+  // What an element's layout is worked out from, compared bit for bit with the last pass's.
+  struct Inputs {
+    Vec2 anchorMin, anchorMax, pivot, sizeDelta;
+    UiRect parentRect;
+  };
+  static_assert(sizeof(Inputs) == 12 * sizeof(float), "compared as bytes: no padding");
   struct Element {
     const RectTransform* rect;  // nullptr: a plain object, centred in its parent's rectangle
     Transform* transform;       // the object's
     std::size_t parent;         // index of the parent's element
+    // The last pass's inputs and the offset it gave: the same inputs give the same offset and
+    // rectangle, so while the transform still has that offset there is nothing to do.
+    bool laidOut = false;
+    Inputs inputs{};
+    Vec3 offset{0};
   };
   struct Root {
     Canvas* canvas;
@@ -30,7 +42,7 @@ struct LayoutPlan {
   };
   std::vector<Root> roots;
   std::vector<Element> elements;
-  std::vector<UiRect> rects;  // scratch: each element's rectangle this pass
+  std::vector<UiRect> rects;  // each element's rectangle, from the last pass that worked it out
 };
 
 void planBelow(const GameObject& object, std::size_t index, LayoutPlan& plan) {
@@ -42,7 +54,7 @@ void planBelow(const GameObject& object, std::size_t index, LayoutPlan& plan) {
   }
 }
 
-const LayoutPlan& layoutPlan(const Scene& scene) {
+LayoutPlan& layoutPlan(const Scene& scene) {
   // The plan is a cache of the scene's shape: keeping it does not change the scene.
   LayoutPlan& plan = const_cast<Scene&>(scene).attachment<LayoutPlan>();
   if (plan.version == scene.structureVersion()) return plan;
@@ -121,18 +133,26 @@ void refreshChain(const GameObject& object) {
 }
 
 void refreshLayout(const Scene& scene) {
-  const LayoutPlan& plan = layoutPlan(scene);
-  std::vector<UiRect>& rects = const_cast<LayoutPlan&>(plan).rects;
+  LayoutPlan& plan = layoutPlan(scene);
+  std::vector<UiRect>& rects = plan.rects;
   for (const LayoutPlan::Root& root : plan.roots) {
     root.canvas->place();
     // Each element's rectangle is worked out once from its parent's, as localRectOf would find it.
     rects[root.first] = root.rectSource->rect();
     for (std::size_t i = root.first + 1; i < root.end; ++i) {
-      const LayoutPlan::Element& e = plan.elements[i];
+      LayoutPlan::Element& e = plan.elements[i];
       const UiRect& parentRect = rects[e.parent];
       if (e.rect) {
-        e.transform->setLayoutOffset(e.rect->layoutOffsetIn(parentRect));
-        rects[i] = e.rect->rectIn(parentRect.size());
+        const RectTransform& r = *e.rect;
+        const LayoutPlan::Inputs inputs{r.anchorMin, r.anchorMax, r.pivot, r.sizeDelta, parentRect};
+        // == as setLayoutOffset compares: an offset it would not write again is left alone.
+        if (e.laidOut && std::memcmp(&inputs, &e.inputs, sizeof inputs) == 0 && e.transform->layoutOffset() == e.offset)
+          continue;
+        e.offset = r.layoutOffsetIn(parentRect);
+        e.transform->setLayoutOffset(e.offset);
+        rects[i] = r.rectIn(parentRect.size());
+        e.inputs = inputs;
+        e.laidOut = true;
       } else {
         const Vec2 half = parentRect.size() * 0.5f;
         rects[i] = {-half, half};

@@ -65,8 +65,9 @@ TEST_F(RectTransformTest, ChildAnchorsToItsParentsRectangle) {
 }
 
 TEST_F(RectTransformTest, FrameLayoutFollowsChangesToTheTree) {
-  // The frame's layout pass keeps its order of elements between changes to the tree; after each change
-  // every element must sit where its parent's rectangle puts it now.
+  // The frame's layout pass keeps its order of elements between changes to the tree, and skips an
+  // element whose inputs are as before; after each change every element must sit where its parent's
+  // rectangle puts it now.
   RectTransform* left = makeRect("Left", &canvas->gameObject(), {0, 0}, {200, 100});
   left->anchorMin = left->anchorMax = Vec2(0, 0.5f);
   RectTransform* right = makeRect("Right", &canvas->gameObject(), {0, 0}, {300, 300});
@@ -90,6 +91,8 @@ TEST_F(RectTransformTest, FrameLayoutFollowsChangesToTheTree) {
       {"that element goes at once", [&] { rt.scene().destroyImmediate(plain->getComponent<RectTransform>()); }},
       {"a new element", [&] { makeRect("New", &left->gameObject(), {5, 5}, {20, 20})->anchorMin = Vec2(1, 1); }},
       {"anchors edited", [&] { right->anchorMin = right->anchorMax = Vec2(0.25f, 1); }},
+      {"a parent resized", [&] { right->sizeDelta = {120, 80}; }},
+      {"an offset written by hand", [&] { dot->transform().setLayoutOffset({1, 2, 3}); }},
       {"a parent destroyed at the end of the frame", [&] { rt.scene().destroy(&left->gameObject()); }},
   };
   for (const Step& step : steps) {
