@@ -1,6 +1,7 @@
 #include "engine/ui/canvas_scaler.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/screen.h"
 
@@ -16,7 +17,15 @@ float CanvasScaler::scaleFor(Vec2 screen, Vec2 reference, float match) {
 
 float CanvasScaler::scaleFactor() const {
   if (scaleMode == CanvasScaleMode::ConstantPixelSize) return constantScaleFactor > 0.0f ? constantScaleFactor : 1.0f;
-  return scaleFor(screen::size(), referenceResolution, matchWidthOrHeight);
+  // Asked many times a frame (every layout and rectangle query): the logarithms are worked out again
+  // only when what they are made from differs bit for bit from the last time.
+  const FactorInputs inputs{screen::size(), referenceResolution, matchWidthOrHeight};
+  if (!factorKnown_ || std::memcmp(&inputs, &factorInputs_, sizeof inputs) != 0) {
+    factor_ = scaleFor(inputs.screen, inputs.reference, inputs.match);
+    factorInputs_ = inputs;
+    factorKnown_ = true;
+  }
+  return factor_;
 }
 
 }  // namespace dw

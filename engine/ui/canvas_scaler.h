@@ -28,6 +28,16 @@ class CanvasScaler : public Component {
   float scaleFactor() const;
   /// Pixels per canvas unit for `screen` in ScaleWithScreenSize mode.
   static float scaleFor(Vec2 screen, Vec2 reference, float match);
+
+ private:
+  struct FactorInputs {
+    Vec2 screen, reference;
+    float match;
+  };
+  static_assert(sizeof(FactorInputs) == 5 * sizeof(float), "compared as bytes: no padding");
+  mutable FactorInputs factorInputs_{};
+  mutable float factor_ = 1.0f;
+  mutable bool factorKnown_ = false;
 };
 
 }  // namespace dw

@@ -43,6 +43,36 @@ TEST_F(CanvasTest, ScalerFactorAndCanvasSizeFollowTheScreen) {
   }
 }
 
+TEST_F(CanvasTest, TheScaleFactorFollowsEachOfItsInputs) {
+  // The factor is kept between asks; every edit below must still show at once.
+  CanvasScaler* scaler = makeCanvas("Canvas")->getComponent<CanvasScaler>();
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {"as made", [] {}},
+      {"the screen", [] { screen::setSize(1080, 2400); }},
+      {"the reference", [&] { scaler->referenceResolution = {1080, 1920}; }},
+      {"the match", [&] { scaler->matchWidthOrHeight = 0.75f; }},
+      {"a constant factor", [&] {
+         scaler->scaleMode = CanvasScaleMode::ConstantPixelSize;
+         scaler->constantScaleFactor = 1.5f;
+       }},
+      {"back to the screen", [&] { scaler->scaleMode = CanvasScaleMode::ScaleWithScreenSize; }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    const float expected = scaler->scaleMode == CanvasScaleMode::ConstantPixelSize
+                               ? scaler->constantScaleFactor
+                               : CanvasScaler::scaleFor(screen::size(), scaler->referenceResolution,
+                                                        scaler->matchWidthOrHeight);
+    EXPECT_EQ(scaler->scaleFactor(), expected);
+    EXPECT_EQ(scaler->scaleFactor(), expected);
+  }
+}
+
 TEST_F(CanvasTest, ConstantPixelSizeAndNoScaler) {
   Canvas* canvas = makeCanvas("Canvas");
   CanvasScaler* scaler = canvas->getComponent<CanvasScaler>();
