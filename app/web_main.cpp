@@ -130,7 +130,9 @@ int start() {
   }
   if (!w.window->makeContext(&error)) return failWithoutWebGl(error);
   fitViewToPixelRatio(*w.game);
-  w.game->runtime().get<RenderSystem>().settings.timeDriverCalls = false;  // no frame statistics here
+  RenderSettings& render = w.game->runtime().get<RenderSystem>().settings;
+  render.timeDriverCalls = false;  // no frame statistics here
+  render.screenFramebuffer = 0;    // the canvas
   w.driver = std::make_unique<BrowserFrameDriver>(
       *w.window, w.input, [](float seconds) { web->game->runtime().stepOnce(seconds); },
       [](int width, int height) {

@@ -129,8 +129,8 @@ void RenderSystem::run(Runtime& runtime) {
   if (!ensureGpu()) return;
   const Vec2 size = screen::size();
   const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
-  GLint fbo = 0;
-  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fbo);
+  GLint fbo = settings.screenFramebuffer;
+  if (fbo < 0) glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fbo);
   render(runtime.scene(), w, h, static_cast<unsigned>(fbo));
   if (!screenshots_.empty()) {
     // Read before the swap: afterwards the back buffer's contents are undefined.

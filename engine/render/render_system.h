@@ -50,6 +50,10 @@ struct RenderSettings {
   /// Time the driver's calls (RenderStats::driverMilliseconds): two clock reads a call, which in a
   /// browser are calls out of the wasm, so a page that never reads the figure turns it off.
   bool timeDriverCalls = true;
+  /// The framebuffer the frame is drawn into; -1: whichever is bound when the frame starts (asked
+  /// of the driver each frame, which in a browser is a call into WebGL; a page that always draws
+  /// to its canvas says 0).
+  int screenFramebuffer = -1;
   /// The scale of the 3D view on a `width` x `height` screen (1 for full resolution).
   float viewScaleFor(int width, int height) const;
 };
