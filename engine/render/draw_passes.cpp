@@ -409,6 +409,7 @@ void OutlinePass::draw(const FrameBatches& batches, const CameraView& view, Shad
       glBindTexture(GL_TEXTURE_2D, texture_);
       blockProgram.use();
       blockProgram.set("uSource", 0);
+      blockProgram.set("uBlock", kBlock);
       driverCall(glDrawArrays, GL_TRIANGLES, 0, 3);
       glBindFramebuffer(GL_FRAMEBUFFER, nearFbo_);
       scissor(rimBlocks);

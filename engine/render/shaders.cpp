@@ -211,14 +211,17 @@ void main() {
 const char* const kOutlineReduceFragment = R"(
 precision mediump float;
 uniform sampler2D uSource;
+uniform int uBlock;
 out vec4 fragColor;
 void main() {
   ivec2 last = textureSize(uSource, 0) - 1;
   float m = 0.0;
 #ifdef BLOCK_MAX
-  ivec2 base = ivec2(gl_FragCoord.xy) * OUTLINE_BLOCK;
-  for (int y = 0; y < OUTLINE_BLOCK; ++y)
-    for (int x = 0; x < OUTLINE_BLOCK; ++x) m = max(m, texelFetch(uSource, min(base + ivec2(x, y), last), 0).r);
+  // The block's side comes as a uniform so the compiler keeps the loop (unrolled it is 64 look-ups,
+  // and a software GPU's compiler takes a long time over that on the first frame).
+  ivec2 base = ivec2(gl_FragCoord.xy) * uBlock;
+  for (int y = 0; y < uBlock; ++y)
+    for (int x = 0; x < uBlock; ++x) m = max(m, texelFetch(uSource, min(base + ivec2(x, y), last), 0).r);
 #else
   ivec2 at = ivec2(gl_FragCoord.xy);
   for (int y = -1; y <= 1; ++y)
