@@ -62,20 +62,41 @@ Window* benchWindow() {
   return w.get();
 }
 
-/// One frame as the benchmarks count it: into the window and swapped when there is one (the display's
-/// copy is part of every frame a player sees), else into the offscreen target, finished.
-void drawAndShow(RenderSystem& rs, Scene& scene, RenderTarget& target) {
+// A frame as the benchmarks count it goes into the window and is swapped when there is one (the
+// display's copy is part of every frame a player sees), else into the offscreen target, finished.
+void bindScreen(RenderTarget& target) {
+  if (benchWindow()->offscreen()) target.bind(); else RenderTarget::bindDefault();
+}
+
+void showFrame() {
   Window* window = benchWindow();
   if (window->offscreen()) {
-    target.bind();
-    rs.render(scene, kWidth, kHeight, target.framebuffer());
     glFinish();
   } else {
-    RenderTarget::bindDefault();
-    rs.render(scene, window->width(), window->height(), 0);
     window->swap();
     window->pumpEvents(nullptr);
   }
+}
+
+void drawAndShow(RenderSystem& rs, Scene& scene, RenderTarget& target) {
+  Window* window = benchWindow();
+  bindScreen(target);
+  if (window->offscreen()) rs.render(scene, kWidth, kHeight, target.framebuffer());
+  else rs.render(scene, window->width(), window->height(), 0);
+  showFrame();
+}
+
+void clearAndShow(RenderTarget& target) {
+  bindScreen(target);
+  glClearColor(0.5f, 0.6f, 0.7f, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  showFrame();
+}
+
+/// A first frame's counters: its own time from `start`, and the time since the process started.
+void countFirstFrame(benchmark::State& state, std::chrono::steady_clock::time_point start) {
+  state.counters["first_frame_ms"] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  state.counters["since_process_start_ms"] = millisecondsSinceProcessStart();
 }
 
 /// The level frame's UI: eight labelled rounded buttons on a canvas.
@@ -211,20 +232,8 @@ void BM_FrameFloor(benchmark::State& state) {
   drawAndShow(rs, rt.scene(), target);
   const double processStart = processCpuMilliseconds();
   for (auto _ : state) {
-    if (state.range(0) == 0) {
-      Window* window = benchWindow();
-      if (window->offscreen()) target.bind(); else RenderTarget::bindDefault();
-      glClearColor(0.5f, 0.6f, 0.7f, 1);
-      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-      if (window->offscreen()) {
-        glFinish();
-      } else {
-        window->swap();
-        window->pumpEvents(nullptr);
-      }
-    } else {
-      drawAndShow(rs, rt.scene(), target);
-    }
+    if (state.range(0) == 0) clearAndShow(target);
+    else drawAndShow(rs, rt.scene(), target);
   }
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["all_threads_cpu_ms"] = (processCpuMilliseconds() - processStart) / double(state.iterations());
@@ -296,8 +305,7 @@ void BM_FirstFrame(benchmark::State& state) {
     target.bind();
     rs.render(rt.scene(), kWidth, kHeight, target.framebuffer());
     glFinish();
-    state.counters["first_frame_ms"] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    state.counters["since_process_start_ms"] = millisecondsSinceProcessStart();
+    countFirstFrame(state, start);
   }
 }
 BENCHMARK(BM_FirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
@@ -310,22 +318,18 @@ void BM_FirstFrameFloor(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     Window* window = benchWindow();
     if (!window) return state.SkipWithError("no GL context");
+    RenderTarget target;  // drawn into only without a window
+    if (window->offscreen()) target.resize(kWidth, kHeight);
     if (state.range(0) == 1) {
       screen::setSize(kWidth, kHeight);
       Runtime rt;
       buildGround(rt);
       RenderSystem rs;
-      RenderTarget target;
-      target.resize(kWidth, kHeight);
       drawAndShow(rs, rt.scene(), target);
     } else {
-      RenderTarget::bindDefault();
-      glClearColor(0.5f, 0.6f, 0.7f, 1);
-      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-      if (window->offscreen()) glFinish(); else window->swap();
+      clearAndShow(target);
     }
-    state.counters["first_frame_ms"] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    state.counters["since_process_start_ms"] = millisecondsSinceProcessStart();
+    countFirstFrame(state, start);
   }
 }
 BENCHMARK(BM_FirstFrameFloor)->ArgName("ground")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
