@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/bench_game.h"
 #include "engine/core/screen.h"
 #include "engine/platform/process_clock.h"
 #include "engine/platform/window.h"
@@ -34,6 +35,7 @@
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/button.h"
 #include "engine/ui/text.h"
 
 namespace dw {
@@ -97,6 +99,17 @@ void clearAndShow(RenderTarget& target) {
 void countFirstFrame(benchmark::State& state, std::chrono::steady_clock::time_point start) {
   state.counters["first_frame_ms"] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   state.counters["since_process_start_ms"] = millisecondsSinceProcessStart();
+}
+
+/// Every surface of `scene` in its flat colour without light, shadows or fog, no sky, particles as
+/// plain squares: the cheapest look its content can have.
+void drawPlainly(Scene& scene, RenderSettings& settings) {
+  settings.skyGradient = false;
+  for (Light* light : scene.findObjectsOfType<Light>()) light->shadows = false;
+  for (Renderer* r : scene.findObjectsOfType<Renderer>()) {
+    if (r->shading == Shading::Lit) r->shading = Shading::Unlit;
+  }
+  for (ParticleSystem* ps : scene.findObjectsOfType<ParticleSystem>()) ps->look = ParticleLook::Square;
 }
 
 /// The level frame's UI: eight labelled rounded buttons on a canvas.
@@ -177,7 +190,8 @@ void BM_LevelFrame(benchmark::State& state) {
     for (GameObject* o : moving) o->transform().setLocalEulerAngles({0, float(frame % 360), 0});
   };
   RenderSystem rs;
-  // 100: the 3D view at the screen's full resolution; 0: at the scale the renderer picks for it.
+  // 0: the 3D view at the scale the renderer picks for the screen, as the game draws it (first, so a
+  // tool that reads the first result of a filter gets the game's frame); 100: at full resolution.
   if (state.range(2) > 0) rs.settings.viewScale = static_cast<float>(state.range(2)) / 100.0f;
   RenderTarget target;
   target.resize(kWidth, kHeight);
@@ -203,16 +217,16 @@ void BM_LevelFrame(benchmark::State& state) {
   state.counters["triangles"] = rs.stats().triangles;
   state.counters["ui_quads"] = rs.painter().lastQuadCount();
   state.counters["particles"] = rs.stats().particles;
-  // DW_BENCH_SHOT=file.png keeps the last frame, to check what the benchmark draws.
+  // DW_BENCH_SHOT=file.png keeps the last frame (drawn offscreen), to check what the benchmark draws.
   if (const char* shot = std::getenv("DW_BENCH_SHOT")) target.read().savePng(shot);
 }
 BENCHMARK(BM_LevelFrame)
     ->ArgNames({"shadows", "moving", "view"})
-    ->Args({1, 0, 100})
-    ->Args({1, 10, 100})
-    ->Args({0, 0, 100})
-    ->Args({1, 0, 0})
     ->Args({1, 10, 0})
+    ->Args({1, 0, 0})
+    ->Args({1, 10, 100})
+    ->Args({1, 0, 100})
+    ->Args({0, 0, 100})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -243,6 +257,83 @@ BENCHMARK(BM_FrameFloor)
     ->Args({0, 0})
     ->Args({1, 100})
     ->Args({1, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The level frame's content drawn the plainest way there is: every surface in its flat colour with no
+// light, shadow or fog, the background a clear instead of the sky, the particles plain squares; the
+// same triangles, moving props and buttons. Whatever the scene looks like, its frame draws these: no
+// look of it can be faster than this on this machine.
+void BM_PlainLevelFrame(benchmark::State& state) {
+  if (!benchWindow()) return state.SkipWithError("no GL context");
+  screen::setSize(kWidth, kHeight);
+  Runtime rt;
+  buildLevel(rt);
+  std::vector<GameObject*> moving;
+  for (MeshRenderer* r : rt.scene().findObjectsOfType<MeshRenderer>()) {
+    if (moving.size() < 10 && r->gameObject().name() == "Prop") moving.push_back(&r->gameObject());
+  }
+  RenderSystem rs;
+  drawPlainly(rt.scene(), rs.settings);
+  if (state.range(0) > 0) rs.settings.viewScale = static_cast<float>(state.range(0)) / 100.0f;
+  RenderTarget target;
+  target.resize(kWidth, kHeight);
+  drawAndShow(rs, rt.scene(), target);
+  int frame = 0;
+  const double processStart = processCpuMilliseconds();
+  for (auto _ : state) {
+    ++frame;
+    for (GameObject* o : moving) o->transform().setLocalEulerAngles({0, float(frame % 360), 0});
+    drawAndShow(rs, rt.scene(), target);
+  }
+  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["all_threads_cpu_ms"] = (processCpuMilliseconds() - processStart) / double(state.iterations());
+  state.counters["triangles"] = rs.stats().triangles;
+  if (const char* shot = std::getenv("DW_BENCH_SHOT")) target.read().savePng(shot);
+}
+BENCHMARK(BM_PlainLevelFrame)->ArgName("view")->Arg(0)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A real level in play in the window, as the game draws it (plain:0) and drawn the plainest way
+// (plain:1, as BM_PlainLevelFrame): its start button pressed, played into its busy part, then timed.
+void BM_LevelInWindow(benchmark::State& state) {
+  Window* window = benchWindow();
+  if (!window) return state.SkipWithError("no GL context");
+  GameOptions options;
+  options.level = static_cast<int>(state.range(0));
+  options.drawing = true;
+  options.screenWidth = window->offscreen() ? kWidth : window->width();
+  options.screenHeight = window->offscreen() ? kHeight : window->height();
+  BenchGame bench("dogwork-bench-window-level-" + std::to_string(state.range(0)), options);
+  if (!bench.started) return state.SkipWithError("the main template did not start");
+  Runtime& rt = bench.game->runtime();
+  RenderTarget target;
+  if (window->offscreen()) target.resize(kWidth, kHeight);
+  const bool plain = state.range(1) != 0;
+  auto frame = [&] {
+    if (plain) drawPlainly(rt.scene(), rt.get<RenderSystem>().settings);
+    bindScreen(target);
+    rt.stepOnce(1.0f / 60.0f);
+    showFrame();
+  };
+  for (int i = 0; i < 10; ++i) frame();
+  for (const char* name : {"tapToStartBtn", "stapToStartBtn"}) {
+    if (GameObject* o = rt.scene().find(name)) {
+      if (auto* b = o->getComponent<Button>()) b->click();
+    }
+  }
+  for (int i = 0; i < 120; ++i) frame();
+  const double processStart = processCpuMilliseconds();
+  for (auto _ : state) frame();
+  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["all_threads_cpu_ms"] = (processCpuMilliseconds() - processStart) / double(state.iterations());
+  state.counters["triangles"] = rt.get<RenderSystem>().stats().triangles;
+  if (const char* shot = std::getenv("DW_BENCH_SHOT")) {
+    target.read().savePng(std::string(shot) + "-level" + std::to_string(state.range(0)) + (plain ? "-plain.png" : ".png"));
+  }
+}
+BENCHMARK(BM_LevelInWindow)
+    ->ArgNames({"level", "plain"})
+    ->ArgsProduct({{5, 2, 9, 10}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
