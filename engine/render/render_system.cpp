@@ -199,7 +199,7 @@ void RenderSystem::beginFrame(unsigned framebuffer, int width, int height, bool 
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   if (noCamera) {
     glClearColor(0.1f, 0.1f, 0.12f, 1);
-    driverCall(glClear, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    driverCall(glClear, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);  // one fill (clearBackground)
   }
   glFrontFace(GL_CW);  // clockwise triangles face the viewer (left-handed axes)
 }
