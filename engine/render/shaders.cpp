@@ -13,9 +13,11 @@ std::string withDefines(const char* body, std::initializer_list<const char*> def
 // Per-instance placement (locations 4..7 the model matrix, 8..10 the normal matrix) and material colour
 // and rim (11, 12): one draw covers every copy of a mesh. Lighting is worked out per vertex: the meshes
 // are low-poly and flat-shaded, so per-pixel light would look the same and cost far more on a software
-// rasteriser; the fragment stage keeps only the shadow lookup and the fog mix. FACETED meshes share
-// corners between faces: the light of each triangle's last corner (which carries the face's normal)
-// lights the whole face.
+// rasteriser; the fragment stage keeps only the shadow lookup and the fog mix. The colour, light and
+// shadow strength are combined per vertex into two sums, since a software rasteriser interpolates every
+// float of every varying for each pixel (11 floats instead of 17). FACETED meshes share corners between
+// faces: the colour and light of each triangle's last corner (which carries the face's normal) light
+// the whole face.
 const char* const kSurfaceVertex = R"(
 #ifdef FACETED
 #define FACE flat
@@ -35,7 +37,6 @@ layout(location = 10) in vec3 aNormal2;
 layout(location = 11) in vec4 aTint;
 layout(location = 12) in float aRim;
 uniform mat4 uViewProjection;
-out vec4 vBase;
 #ifdef LIT
 uniform vec3 uLightDirection;   // the way the light travels
 uniform vec3 uLightColor;
@@ -44,18 +45,23 @@ uniform vec3 uGroundAmbient;
 uniform vec3 uCameraPosition;
 uniform vec2 uFog;              // start, end
 uniform int uDoubleSided;
-FACE out vec3 vAmbient;   // light reaching the surface, before the surface colour
-FACE out vec3 vDirect;
-FACE out vec3 vRim;
-out float vFog;
-#endif
+// The surface's colour as lit where the sun is wholly shadowed (alpha in a) and what full sun adds:
+// a fragment scales the second by its sunlight and adds them.
+FACE out vec4 vShade;
+FACE out vec3 vSun;
 #ifdef SHADOWS
 uniform mat4 uLightViewProjection;
-out vec3 vShadow;
+uniform float uShadowStrength;
+out vec4 vShadow;   // xyz: the point in the shadow map; w: fog
+#else
+out float vFog;
+#endif
+#else
+out vec4 vBase;
 #endif
 void main() {
   vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
-  vBase = aTint * aColor;
+  vec4 base = aTint * aColor;
   gl_Position = uViewProjection * world;
 #ifdef LIT
   vec3 n = normalize(mat3(aNormal0, aNormal1, aNormal2) * aNormal);
@@ -66,15 +72,21 @@ void main() {
   float facing = max(dot(n, -uLightDirection), 0.0);
   float r = 1.0 - max(dot(n, view), 0.0);
   vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-  vAmbient = ambient;
-  vRim = (r * r * r * aRim) * uSkyAmbient;
-  vDirect = uLightColor * facing;
+  vec3 rim = (r * r * r * aRim) * uSkyAmbient;
+  vec3 direct = base.rgb * (uLightColor * facing);
   float fog = clamp((distance - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
-  vFog = fog * fog;
-#endif
 #ifdef SHADOWS
   // The light's projection is orthographic: the map coordinates interpolate linearly.
-  vShadow = (uLightViewProjection * world).xyz * 0.5 + 0.5;
+  vShadow = vec4((uLightViewProjection * world).xyz * 0.5 + 0.5, fog * fog);
+  vShade = vec4(base.rgb * ambient + rim + direct * (1.0 - uShadowStrength), base.a);
+  vSun = direct * uShadowStrength;
+#else
+  vFog = fog * fog;
+  vShade = vec4(base.rgb * ambient + rim, base.a);
+  vSun = direct;
+#endif
+#else
+  vBase = base;
 #endif
 }
 )";
@@ -86,38 +98,38 @@ const char* const kSurfaceFragment = R"(
 #define FACE
 #endif
 precision highp float;
-in vec4 vBase;
 #ifdef LIT
-FACE in vec3 vAmbient;
-FACE in vec3 vDirect;
-FACE in vec3 vRim;
-in float vFog;
+FACE in vec4 vShade;
+FACE in vec3 vSun;
 uniform vec3 uFogColor;
-#endif
 #ifdef SHADOWS
 precision highp sampler2DShadow;
-in vec3 vShadow;
+in vec4 vShadow;
 uniform sampler2DShadow uShadowMap;  // every caster, still and moving
-uniform float uShadowStrength;
 float sunlight() {
   // One linear comparison lookup: the sampler blends the four nearest texels' tests (a soft edge).
-  vec3 p = vec3(vShadow.xy, vShadow.z - 0.0025);
-  float s = texture(uShadowMap, p);
+  float s = texture(uShadowMap, vec3(vShadow.xy, vShadow.z - 0.0025));
   // Outside the map (or beyond its far side) nothing casts.
-  vec2 inside = step(vec2(0.0), vShadow.xy) * step(vShadow.xy, vec2(1.0));
-  float covered = inside.x * inside.y * step(vShadow.z, 0.9999);
-  return mix(1.0, s, covered);
+  bool covered = all(greaterThanEqual(vShadow.xy, vec2(0.0))) && all(lessThanEqual(vShadow.xyz, vec3(1.0, 1.0, 0.9999)));
+  return covered ? s : 1.0;
 }
+#else
+in float vFog;
+#endif
+#else
+in vec4 vBase;
 #endif
 out vec4 fragColor;
 void main() {
 #ifdef LIT
 #ifdef SHADOWS
-  vec3 colour = vBase.rgb * (vAmbient + vDirect * mix(1.0 - uShadowStrength, 1.0, sunlight())) + vRim;
+  vec3 colour = vShade.rgb + vSun * sunlight();
+  float fog = vShadow.w;
 #else
-  vec3 colour = vBase.rgb * (vAmbient + vDirect) + vRim;
+  vec3 colour = vShade.rgb + vSun;
+  float fog = vFog;
 #endif
-  fragColor = vec4(mix(colour, uFogColor, vFog), vBase.a);
+  fragColor = vec4(mix(colour, uFogColor, fog), vShade.a);
 #else
   fragColor = vBase;
 #endif
