@@ -146,7 +146,12 @@ void clearBackground(const CameraView& view) {
   }
 }
 
-void SkyPass::draw(const CameraView& view, unsigned emptyVao, RenderStats& stats) {
+void SkyPass::draw(const CameraView& view, unsigned emptyVao, int fromRow, RenderStats& stats) {
+  if (fromRow >= view.height) return;
+  if (fromRow > 0) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, fromRow, view.width, view.height - fromRow);
+  }
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);  // its triangle winds the other way from the surfaces
@@ -156,6 +161,7 @@ void SkyPass::draw(const CameraView& view, unsigned emptyVao, RenderStats& stats
   glBindVertexArray(emptyVao);
   driverCall(glDrawArrays, GL_TRIANGLES, 0, shaders::kSkyBands * 6);
   ++stats.drawCalls;
+  glDisable(GL_SCISSOR_TEST);
 }
 
 // ---- surfaces ----

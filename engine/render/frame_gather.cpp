@@ -292,6 +292,70 @@ void measureDepths(std::vector<DrawItem>& items, const CameraView& view) {
     it.depth = glm::dot(Vec3(it.instance.model[12], it.instance.model[13], it.instance.model[14]) - view.position, view.forward);
 }
 
+namespace {
+
+/// A convex polygon in clip space cut to the side of a plane where dot(plane, point) >= 0.
+std::vector<Vec4> clipPolygon(const std::vector<Vec4>& polygon, Vec4 plane) {
+  std::vector<Vec4> out;
+  for (std::size_t i = 0; i < polygon.size(); ++i) {
+    const Vec4 &a = polygon[i], &b = polygon[(i + 1) % polygon.size()];
+    const float da = glm::dot(plane, a), db = glm::dot(plane, b);
+    if (da >= 0) out.push_back(a);
+    if ((da >= 0) != (db >= 0)) out.push_back(a + (b - a) * (da / (da - db)));
+  }
+  return out;
+}
+
+/// Whether the horizontal line at `y` crosses the convex polygon over all of [x0, x1].
+bool lineCovered(const std::vector<Vec2>& polygon, float y, float x0, float x1) {
+  float lo = 1e30f, hi = -1e30f;
+  for (std::size_t i = 0; i < polygon.size(); ++i) {
+    const Vec2 &a = polygon[i], &b = polygon[(i + 1) % polygon.size()];
+    if ((a.y > y) == (b.y > y)) continue;
+    const float x = a.x + (b.x - a.x) * ((y - a.y) / (b.y - a.y));
+    lo = std::min(lo, x);
+    hi = std::max(hi, x);
+  }
+  return lo <= x0 && hi >= x1;
+}
+
+}  // namespace
+
+int groundCoveredRows(const FrameBatches& batches, const CameraView& view) {
+  const Mesh* plane = Mesh::primitive(PrimitiveShape::Plane).get();
+  const float width = static_cast<float>(view.width), height = static_cast<float>(view.height);
+  int covered = 0;
+  for (const Batch& b : batches.opaque) {
+    if (b.mesh != plane) continue;
+    for (std::size_t k = b.first; k < b.first + b.count; ++k) {
+      const Mat4 model = glm::make_mat4(batches.instances[k].model);
+      const Vec3 origin(model[3]);
+      if (!b.doubleSided) {
+        // Its triangles face up (+y): from below they are culled.
+        const Vec3 up = glm::cross(Vec3(model[2]), Vec3(model[0]));
+        const bool facing = view.camera->orthographic ? glm::dot(up, -view.forward) > 0 : glm::dot(up, view.position - origin) > 0;
+        if (!facing) continue;
+      }
+      std::vector<Vec4> polygon;
+      for (const Vec2 c : {Vec2(-5, -5), Vec2(5, -5), Vec2(5, 5), Vec2(-5, 5)}) polygon.push_back(view.viewProjection * (model * Vec4(c.x, 0, c.y, 1)));
+      // Cut where the GPU cuts it: at the near plane, and a little before the far plane so every
+      // covered pixel's depth is below the far plane's.
+      polygon = clipPolygon(clipPolygon(polygon, Vec4(0, 0, 1, 1)), Vec4(0, 0, -1, 1.0f - 1e-4f));
+      if (polygon.size() < 3) continue;
+      std::vector<Vec2> pixels;
+      for (const Vec4& p : polygon) pixels.push_back((Vec2(p) / p.w * 0.5f + 0.5f) * Vec2(width, height));
+      // A row counts when the lines a pixel above and below its centres cross the polygon from a
+      // pixel left of the view to a pixel right of it: every centre of it then lies a pixel inside.
+      int rows = 0;
+      while (rows < view.height && lineCovered(pixels, static_cast<float>(rows) - 0.5f, -1.0f, width + 1.0f) &&
+             lineCovered(pixels, static_cast<float>(rows) + 1.5f, -1.0f, width + 1.0f))
+        ++rows;
+      covered = std::max(covered, rows);
+    }
+  }
+  return covered;
+}
+
 Mat4 fitLightView(const Bounds& casters, const CameraView& view, Vec3 lightDir, const RenderSettings& settings) {
   // Cover the casters, but no more than the shadow distance around the point the camera looks at.
   const float reach = settings.shadowDistance * 0.5f;

@@ -191,11 +191,17 @@ class ShadowPass {
 /// Background: a clear to the camera's colour (or of depth only).
 void clearBackground(const CameraView& view);
 
+/// Rows of the view from its bottom edge that an opaque ground plane (the built-in Plane) covers from
+/// side to side with a pixel to spare, in front of the far plane: nothing behind them shows there.
+int groundCoveredRows(const FrameBatches& batches, const CameraView& view);
+
 /// Sky: a vertical gradient on the far plane, shading only what the surfaces left uncovered.
 class SkyPass {
  public:
   ShaderProgram program;
-  void draw(const CameraView& view, unsigned emptyVao, RenderStats& stats);
+  /// `fromRow`: the rows below it are covered by the ground and skipped (a software GPU would test
+  /// the depth of each of their pixels only to draw none).
+  void draw(const CameraView& view, unsigned emptyVao, int fromRow, RenderStats& stats);
 };
 
 /// The lights and shadow maps the lit surface programs read.

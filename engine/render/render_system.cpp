@@ -223,7 +223,11 @@ void RenderSystem::renderCamera(const render::FrameScene& frame, const render::C
   g.surfaces.prepare(view, {frame.light, lightDirection, &settings, shadows, lightViewProj,
                             movingShadows ? g.shadows.withMoving.texture : g.shadows.still.texture});
   g.surfaces.drawOpaque(batches.opaque, g.instanceVbo, stats_);
-  if (view.clearColor && settings.skyGradient) g.sky.draw(view, g.emptyVao, stats_);
+  if (view.clearColor && settings.skyGradient) {
+    const int coveredRows = settings.skySkipsGroundRows ? render::groundCoveredRows(batches, view) : 0;
+    g.sky.draw(view, g.emptyVao, coveredRows, stats_);
+    stats_.skyRowsSkipped += coveredRows;
+  }
   g.surfaces.drawBlended(batches.blended, g.instanceVbo, stats_);
   g.particles.draw(frame.emitters, view, stats_);
   g.outlines.draw(batches, view, g.depth, g.emptyVao, g.instanceVbo, settings.outlineSkipsFarPixels, stats_);

@@ -47,6 +47,9 @@ struct RenderSettings {
   /// Outline rims skip the pixels a coarse mask shows to be out of their reach; off, every pixel of a
   /// rim's rectangle takes all its taps (the same picture at several times the cost).
   bool outlineSkipsFarPixels = true;
+  /// The sky skips the rows at the bottom of the view that the ground plane covers from side to side
+  /// (the same picture; off, it tests every pixel's depth).
+  bool skySkipsGroundRows = true;
   /// Time the driver's calls (RenderStats::driverMilliseconds): two clock reads a call, which in a
   /// browser are calls out of the wasm, so a page that never reads the figure turns it off.
   bool timeDriverCalls = true;
@@ -65,6 +68,8 @@ struct RenderStats {
   int particles = 0;
   /// Times the kept shadow map of still casters was drawn again this frame (0 when it was reused).
   int shadowRedraws = 0;
+  /// Rows of the view the sky left out this frame because the ground covers them.
+  int skyRowsSkipped = 0;
   /// Wall time of the frame's render call in milliseconds, the driver's calls included.
   double cpuMilliseconds = 0.0;
   /// Of that, the time spent inside the driver's draws, uploads, clears and read-backs (0 unless

@@ -125,6 +125,49 @@ TEST_F(RenderFixture, SkyGradientShowsWhateverWasDrawnBeforeIt) {
   }
 }
 
+// The sky leaves out the rows the ground covers from side to side: the picture must not change by a
+// single pixel, wherever the camera is, and the rows must be left out where the ground plainly covers them.
+TEST_F(RenderFixture, SkySkippingGroundRowsDrawsTheSamePicture) {
+  renderer.settings.skyGradient = true;
+  camera->background = {0.2f, 0.4f, 0.8f, 1};
+  struct Case {
+    const char* what;
+    Vec3 eye, lookAt;
+    Vec3 groundScale;
+    float farClip;
+    bool orthographic;
+    float roll;  // radians about the view direction
+    bool skips;
+  };
+  const Case cases[] = {
+      {"looking down at the ground", {0, 3, -5}, {0, 0, 5}, {4, 1, 4}, 1000, false, 0, true},
+      {"from below, where its faces are culled", {0, -3, -5}, {0, 0, 5}, {4, 1, 4}, 1000, false, 0, false},
+      {"the far plane cuts the ground", {0, 3, -5}, {0, 0, 20}, {10, 1, 10}, 12, false, 0, true},
+      {"the near plane cuts the bottom rows off the ground", {0, 0.02f, -5}, {0, -0.3f, 5}, {4, 1, 4}, 1000, false, 0, false},
+      {"a strip narrower than the view", {0, 3, -5}, {0, 0, 5}, {0.05f, 1, 4}, 1000, false, 0, false},
+      {"the camera rolled", {0, 3, -5}, {0, 0, 5}, {4, 1, 4}, 1000, false, 0.4f, true},
+      {"orthographic, from above at a slant", {0, 6, -6}, {0, 0, 0}, {4, 1, 4}, 1000, true, 0, true},
+      {"orthographic, from below", {0, -6, -6}, {0, 0, 0}, {4, 1, 4}, 1000, true, 0, false},
+  };
+  for (const Case& c : cases) {
+    GameObject* ground = solid("Ground", {0, 0, 0}, {0.5f, 0.3f, 0.1f, 1}, PrimitiveShape::Plane);
+    ground->transform().setLocalScale(c.groundScale);
+    cameraObject->transform().setPosition(c.eye);
+    cameraObject->transform().lookAt(c.lookAt);
+    cameraObject->transform().setRotation(cameraObject->transform().rotation() * glm::angleAxis(c.roll, Vec3(0, 0, 1)));
+    camera->farClip = c.farClip;
+    camera->orthographic = c.orthographic;
+    renderer.settings.skySkipsGroundRows = false;
+    const Bitmap everyRow = draw();
+    renderer.settings.skySkipsGroundRows = true;
+    const Bitmap skipping = draw();
+    EXPECT_EQ(renderer.stats().skyRowsSkipped > 0, c.skips) << c.what << ": " << renderer.stats().skyRowsSkipped << " rows";
+    EXPECT_TRUE(everyRow.pixels == skipping.pixels) << c.what;
+    runtime.scene().destroyImmediate(ground);
+    runtime.scene().flushDestroyed(0);
+  }
+}
+
 TEST_F(RenderFixture, TransparentQueueDrawsOverOpaque) {
   solid("Opaque", {0, 0, 2}, {0, 1, 0, 1});
   GameObject* glass = solid("Glass", {0, 0, 0}, {1, 0, 0, 0.5f}, PrimitiveShape::Quad);
