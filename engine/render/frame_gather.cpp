@@ -319,38 +319,55 @@ bool lineCovered(const std::vector<Vec2>& polygon, float y, float x0, float x1) 
   return lo <= x0 && hi >= x1;
 }
 
+/// A flat four-sided face of a built-in shape: corners centre +- u +- v, facing cross(u, v) (the side
+/// its triangles face).
+struct FlatFace {
+  Vec3 centre, u, v;
+};
+
+/// The faces of the built-in shapes that are flat quadrilaterals: the ground plane's top, a cube's six.
+std::vector<FlatFace> flatFaces(const Mesh* mesh) {
+  static const Mesh* const plane = Mesh::primitive(PrimitiveShape::Plane).get();
+  static const Mesh* const cube = Mesh::primitive(PrimitiveShape::Cube).get();
+  if (mesh == plane) return {{{0, 0, 0}, {0, 0, 5}, {5, 0, 0}}};
+  if (mesh != cube) return {};
+  constexpr float h = 0.5f;
+  return {{{0, h, 0}, {0, 0, h}, {h, 0, 0}},  {{0, -h, 0}, {h, 0, 0}, {0, 0, h}}, {{h, 0, 0}, {0, h, 0}, {0, 0, h}},
+          {{-h, 0, 0}, {0, 0, h}, {0, h, 0}}, {{0, 0, h}, {h, 0, 0}, {0, h, 0}},  {{0, 0, -h}, {0, h, 0}, {h, 0, 0}}};
+}
+
 }  // namespace
 
 int groundCoveredRows(const FrameBatches& batches, const CameraView& view) {
-  const Mesh* plane = Mesh::primitive(PrimitiveShape::Plane).get();
   const float width = static_cast<float>(view.width), height = static_cast<float>(view.height);
   int covered = 0;
   for (const Batch& b : batches.opaque) {
-    if (b.mesh != plane) continue;
-    for (std::size_t k = b.first; k < b.first + b.count; ++k) {
+    const std::vector<FlatFace> faces = flatFaces(b.mesh);
+    for (std::size_t k = b.first; k < b.first + b.count && !faces.empty(); ++k) {
       const Mat4 model = glm::make_mat4(batches.instances[k].model);
-      const Vec3 origin(model[3]);
-      if (!b.doubleSided) {
-        // Its triangles face up (+y): from below they are culled.
-        const Vec3 up = glm::cross(Vec3(model[2]), Vec3(model[0]));
-        const bool facing = view.camera->orthographic ? glm::dot(up, -view.forward) > 0 : glm::dot(up, view.position - origin) > 0;
-        if (!facing) continue;
+      for (const FlatFace& f : faces) {
+        const Vec3 centre(model * Vec4(f.centre, 1)), u(model * Vec4(f.u, 0)), v(model * Vec4(f.v, 0));
+        if (!b.doubleSided) {
+          // Seen from behind, its triangles are culled (a mirroring placement turns both ways round).
+          const Vec3 facing = glm::cross(u, v);
+          if ((view.camera->orthographic ? glm::dot(facing, -view.forward) : glm::dot(facing, view.position - centre)) <= 0) continue;
+        }
+        std::vector<Vec4> polygon;
+        for (const Vec3 corner : {centre + u + v, centre + u - v, centre - u - v, centre - u + v}) polygon.push_back(view.viewProjection * Vec4(corner, 1));
+        // Cut where the GPU cuts it: at the near plane, and a little before the far plane so every
+        // covered pixel's depth is below the far plane's.
+        polygon = clipPolygon(clipPolygon(polygon, Vec4(0, 0, 1, 1)), Vec4(0, 0, -1, 1.0f - 1e-4f));
+        if (polygon.size() < 3) continue;
+        std::vector<Vec2> pixels;
+        for (const Vec4& p : polygon) pixels.push_back((Vec2(p) / p.w * 0.5f + 0.5f) * Vec2(width, height));
+        // A row counts when the lines a pixel above and below its centres cross the polygon from a
+        // pixel left of the view to a pixel right of it: every centre of it then lies a pixel inside.
+        int rows = 0;
+        while (rows < view.height && lineCovered(pixels, static_cast<float>(rows) - 0.5f, -1.0f, width + 1.0f) &&
+               lineCovered(pixels, static_cast<float>(rows) + 1.5f, -1.0f, width + 1.0f))
+          ++rows;
+        covered = std::max(covered, rows);
       }
-      std::vector<Vec4> polygon;
-      for (const Vec2 c : {Vec2(-5, -5), Vec2(5, -5), Vec2(5, 5), Vec2(-5, 5)}) polygon.push_back(view.viewProjection * (model * Vec4(c.x, 0, c.y, 1)));
-      // Cut where the GPU cuts it: at the near plane, and a little before the far plane so every
-      // covered pixel's depth is below the far plane's.
-      polygon = clipPolygon(clipPolygon(polygon, Vec4(0, 0, 1, 1)), Vec4(0, 0, -1, 1.0f - 1e-4f));
-      if (polygon.size() < 3) continue;
-      std::vector<Vec2> pixels;
-      for (const Vec4& p : polygon) pixels.push_back((Vec2(p) / p.w * 0.5f + 0.5f) * Vec2(width, height));
-      // A row counts when the lines a pixel above and below its centres cross the polygon from a
-      // pixel left of the view to a pixel right of it: every centre of it then lies a pixel inside.
-      int rows = 0;
-      while (rows < view.height && lineCovered(pixels, static_cast<float>(rows) - 0.5f, -1.0f, width + 1.0f) &&
-             lineCovered(pixels, static_cast<float>(rows) + 1.5f, -1.0f, width + 1.0f))
-        ++rows;
-      covered = std::max(covered, rows);
     }
   }
   return covered;

@@ -191,8 +191,9 @@ class ShadowPass {
 /// Background: a clear to the camera's colour (or of depth only).
 void clearBackground(const CameraView& view);
 
-/// Rows of the view from its bottom edge that an opaque ground plane (the built-in Plane) covers from
-/// side to side with a pixel to spare, in front of the far plane: nothing behind them shows there.
+/// Rows of the view from its bottom edge that one flat face of an opaque built-in Plane or Cube (the
+/// ground, a track) covers from side to side with a pixel to spare, in front of the far plane: nothing
+/// behind them shows there.
 int groundCoveredRows(const FrameBatches& batches, const CameraView& view);
 
 /// Sky: a vertical gradient on the far plane, shading only what the surfaces left uncovered.

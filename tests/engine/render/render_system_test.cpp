@@ -125,8 +125,9 @@ TEST_F(RenderFixture, SkyGradientShowsWhateverWasDrawnBeforeIt) {
   }
 }
 
-// The sky leaves out the rows the ground covers from side to side: the picture must not change by a
-// single pixel, wherever the camera is, and the rows must be left out where the ground plainly covers them.
+// The sky leaves out the rows the ground (a plane or a box) covers from side to side: the picture must not
+// change by a single pixel, wherever the camera is, and the rows must be left out where the ground plainly
+// covers them.
 TEST_F(RenderFixture, SkySkippingGroundRowsDrawsTheSamePicture) {
   renderer.settings.skyGradient = true;
   camera->background = {0.2f, 0.4f, 0.8f, 1};
@@ -138,6 +139,7 @@ TEST_F(RenderFixture, SkySkippingGroundRowsDrawsTheSamePicture) {
     bool orthographic;
     float roll;  // radians about the view direction
     bool skips;
+    PrimitiveShape shape = PrimitiveShape::Plane;
   };
   const Case cases[] = {
       {"looking down at the ground", {0, 3, -5}, {0, 0, 5}, {4, 1, 4}, 1000, false, 0, true},
@@ -148,9 +150,11 @@ TEST_F(RenderFixture, SkySkippingGroundRowsDrawsTheSamePicture) {
       {"the camera rolled", {0, 3, -5}, {0, 0, 5}, {4, 1, 4}, 1000, false, 0.4f, true},
       {"orthographic, from above at a slant", {0, 6, -6}, {0, 0, 0}, {4, 1, 4}, 1000, true, 0, true},
       {"orthographic, from below", {0, -6, -6}, {0, 0, 0}, {4, 1, 4}, 1000, true, 0, false},
+      {"a flat box for a track", {0, 3, -5}, {0, 0, 5}, {30, 0.2f, 40}, 1000, false, 0, true, PrimitiveShape::Cube},
+      {"from inside a box, its faces all turned away", {0, 3, -5}, {0, 0, 5}, {40, 40, 40}, 1000, false, 0, false, PrimitiveShape::Cube},
   };
   for (const Case& c : cases) {
-    GameObject* ground = solid("Ground", {0, 0, 0}, {0.5f, 0.3f, 0.1f, 1}, PrimitiveShape::Plane);
+    GameObject* ground = solid("Ground", {0, 0, 0}, {0.5f, 0.3f, 0.1f, 1}, c.shape);
     ground->transform().setLocalScale(c.groundScale);
     cameraObject->transform().setPosition(c.eye);
     cameraObject->transform().lookAt(c.lookAt);
