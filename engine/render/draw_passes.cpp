@@ -134,11 +134,11 @@ void ShadowPass::release() {
 
 // ---- background and sky ----
 
-void clearBackground(const CameraView& view) {
+void clearBackground(const CameraView& view, bool skyCovers) {
   // The stencil goes with the depth though nothing draws with it: clearing only the depth of a
   // packed depth-and-stencil buffer keeps every pixel's stencil bits, which a software rasteriser
   // does pixel by pixel; both together are one fill.
-  if (view.clearColor) {
+  if (view.clearColor && !skyCovers) {
     glClearColor(view.top.r, view.top.g, view.top.b, 1);
     driverCall(glClear, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   } else {

@@ -188,8 +188,9 @@ class ShadowPass {
   MapRect touched_;                    // texels of `withMoving` the moving casters were drawn into
 };
 
-/// Background: a clear to the camera's colour (or of depth only).
-void clearBackground(const CameraView& view);
+/// Background: a clear to the camera's colour, or of depth only (no colour, or the sky will colour
+/// every pixel the opaque surfaces leave: `skyCovers`).
+void clearBackground(const CameraView& view, bool skyCovers);
 
 /// Rows of the view from its bottom edge that one flat face of an opaque built-in Plane or Cube (the
 /// ground, a track) covers from side to side with a pixel to spare, in front of the far plane: nothing

@@ -219,11 +219,12 @@ void RenderSystem::renderCamera(const render::FrameScene& frame, const render::C
   if (shadows) g.shadows.draw(batches, lightViewProj, settings.shadowMapSize, g.depth, g.instanceVbo, view, stats_);
   const bool movingShadows = shadows && !batches.movingShadows.empty();
 
-  render::clearBackground(view);
+  const bool sky = view.clearColor && settings.skyGradient;
+  render::clearBackground(view, sky);
   g.surfaces.prepare(view, {frame.light, lightDirection, &settings, shadows, lightViewProj,
                             movingShadows ? g.shadows.withMoving.texture : g.shadows.still.texture});
   g.surfaces.drawOpaque(batches.opaque, g.instanceVbo, stats_);
-  if (view.clearColor && settings.skyGradient) {
+  if (sky) {
     const int coveredRows = settings.skySkipsGroundRows ? render::groundCoveredRows(batches, view) : 0;
     g.sky.draw(view, g.emptyVao, coveredRows, stats_);
     stats_.skyRowsSkipped += coveredRows;

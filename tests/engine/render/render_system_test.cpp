@@ -172,6 +172,26 @@ TEST_F(RenderFixture, SkySkippingGroundRowsDrawsTheSamePicture) {
   }
 }
 
+// With the sky on, the view's colour is not cleared (the sky and the opaque surfaces colour every pixel):
+// nothing of the last frame may show, where an object was or under a ground the sky leaves out.
+TEST_F(RenderFixture, NothingOfTheLastFrameShowsUnderTheSky) {
+  renderer.settings.skyGradient = true;
+  camera->background = {0.2f, 0.4f, 0.8f, 1};
+  cameraObject->transform().setPosition({0, 3, -5});
+  cameraObject->transform().lookAt({0, 0, 5});
+  GameObject* ground = solid("Ground", {0, 0, 0}, {0.5f, 0.3f, 0.1f, 1}, PrimitiveShape::Plane);
+  ground->transform().setLocalScale({4, 1, 4});
+  const Bitmap before = draw();
+  ASSERT_GT(renderer.stats().skyRowsSkipped, 0);
+  GameObject* wall = solid("Wall", {0, 2, 2}, kRed);
+  wall->transform().setLocalScale({20, 20, 1});
+  const Bitmap walled = draw();
+  EXPECT_FALSE(walled.pixels == before.pixels);
+  runtime.scene().destroyImmediate(wall);
+  runtime.scene().flushDestroyed(0);
+  EXPECT_TRUE(draw().pixels == before.pixels);
+}
+
 TEST_F(RenderFixture, TransparentQueueDrawsOverOpaque) {
   solid("Opaque", {0, 0, 2}, {0, 1, 0, 1});
   GameObject* glass = solid("Glass", {0, 0, 0}, {1, 0, 0, 0.5f}, PrimitiveShape::Quad);
