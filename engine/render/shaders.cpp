@@ -243,12 +243,13 @@ void main() {
 }
 )";
 
+// A particle's colour is the same at its four corners: flat, it is not interpolated per pixel.
 const char* const kParticleVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aUv;
 uniform mat4 uViewProjection;
-out vec4 vColor;
+flat out vec4 vColor;
 out vec2 vUv;
 void main() {
   vColor = aColor;
@@ -259,10 +260,12 @@ void main() {
 
 const char* const kParticleFragment = R"(
 precision mediump float;
-in vec4 vColor;
+flat in vec4 vColor;
 in vec2 vUv;
 out vec4 fragColor;
 // One program per look (LOOK_SOFT, LOOK_SQUARE, LOOK_STAR, LOOK_RING): no look pays for another's maths.
+// Nothing is discarded: a fragment the look leaves clear blends to (almost) nothing, and a software
+// rasteriser shades a program without discard faster.
 void main() {
   vec2 p = vUv * 2.0 - 1.0;
   float r = length(p);
@@ -277,7 +280,6 @@ void main() {
 #elif defined(LOOK_RING)
   a = 1.0 - smoothstep(0.0, 0.12, abs(r - 0.82));
 #endif
-  if (a <= 0.01) discard;
   fragColor = vec4(vColor.rgb, vColor.a * a);
 }
 )";
