@@ -19,6 +19,11 @@ namespace {
 Vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
 std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(math::clamp01(v) * 255.0f + 0.5f); }
 
+// How much of its square each particle look's quad keeps (by ParticleLook), so a quad covers no more
+// than the pixels the look can show: the soft circle's alpha falls to 0.01 at 0.96 of the half size,
+// the ring's at 0.94; the square and the star reach the quad's edges.
+constexpr float kQuadTrim[4] = {0.96f, 1.0f, 1.0f, 0.94f};
+
 void setBlend(int blend) {
   if (blend == kAdd) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
   else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
@@ -252,7 +257,7 @@ void SurfacePass::abandon() {
 
 // ---- particles ----
 
-void ParticlePass::draw(const std::vector<ParticleSystem*>& emitters, const CameraView& view, RenderStats& stats) {
+void ParticlePass::draw(const std::vector<ParticleSystem*>& emitters, const CameraView& view, bool fitToLook, RenderStats& stats) {
   if (emitters.empty()) return;
   const Vec3 right = view.right, upv = view.up;
   bool prepared[4] = {};  // each look's program gets this camera's view when it first draws
@@ -279,14 +284,16 @@ void ParticlePass::draw(const std::vector<ParticleSystem*>& emitters, const Came
     if (list.empty()) continue;
     const Mat4 toWorld = ps->worldSpace ? Mat4(1) : ps->transform().localToWorld();
     vertices_.clear();
+    const int look = std::clamp(static_cast<int>(ps->look), 0, 3);
+    const float trim = fitToLook ? kQuadTrim[look] : 1.0f, uv0 = 0.5f - 0.5f * trim, uv1 = 0.5f + 0.5f * trim;
     for (const auto& p : list) {
       const Vec3 center = Vec3(toWorld * Vec4(p.position, 1));
-      const float a = p.rotation * math::kDeg2Rad, half = p.size * 0.5f;
+      const float a = p.rotation * math::kDeg2Rad, half = p.size * 0.5f * trim;
       const Vec3 rx = (right * std::cos(a) + upv * std::sin(a)) * half;
       const Vec3 ry = (upv * std::cos(a) - right * std::sin(a)) * half;
       const std::uint8_t r = toByte(p.color.r), g = toByte(p.color.g), b = toByte(p.color.b), al = toByte(p.color.a);
       const Vec3 corners[4] = {center - rx - ry, center + rx - ry, center - rx + ry, center + rx + ry};
-      const float uvs[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+      const float uvs[4][2] = {{uv0, uv0}, {uv1, uv0}, {uv0, uv1}, {uv1, uv1}};
       for (int k = 0; k < 4; ++k) vertices_.push_back({corners[k].x, corners[k].y, corners[k].z, r, g, b, al, uvs[k][0], uvs[k][1]});
     }
     const std::size_t quads = list.size();
@@ -300,7 +307,6 @@ void ParticlePass::draw(const std::vector<ParticleSystem*>& emitters, const Came
     driverCall(glBufferData, GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
                GL_STREAM_DRAW);
     setBlend(ps->additive ? kAdd : kAlpha);
-    const int look = std::clamp(static_cast<int>(ps->look), 0, 3);
     programs[look].use();
     if (!prepared[look]) {
       programs[look].set("uViewProjection", view.viewProjection);

@@ -243,7 +243,8 @@ class SurfacePass {
 class ParticlePass {
  public:
   ShaderProgram programs[4];  // by ParticleLook
-  void draw(const std::vector<ParticleSystem*>& emitters, const CameraView& view, RenderStats& stats);
+  /// `fitToLook` cuts each quad down to the part of its square the look can show.
+  void draw(const std::vector<ParticleSystem*>& emitters, const CameraView& view, bool fitToLook, RenderStats& stats);
   void abandon();
   void release();
 

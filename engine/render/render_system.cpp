@@ -230,7 +230,7 @@ void RenderSystem::renderCamera(const render::FrameScene& frame, const render::C
     stats_.skyRowsSkipped += coveredRows;
   }
   g.surfaces.drawBlended(batches.blended, g.instanceVbo, stats_);
-  g.particles.draw(frame.emitters, view, stats_);
+  g.particles.draw(frame.emitters, view, settings.particleQuadsFitTheirLook, stats_);
   g.outlines.draw(batches, view, g.depth, g.emptyVao, g.instanceVbo, settings.outlineSkipsFarPixels, stats_);
   glBindVertexArray(0);
 }

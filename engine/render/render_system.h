@@ -50,6 +50,9 @@ struct RenderSettings {
   /// The sky skips the rows at the bottom of the view that the ground plane covers from side to side
   /// (the same picture; off, it tests every pixel's depth).
   bool skySkipsGroundRows = true;
+  /// Particle quads are cut down to the part of their square their look can show; off, every quad is
+  /// the whole square (the same picture, more pixels drawn).
+  bool particleQuadsFitTheirLook = true;
   /// Time the driver's calls (RenderStats::driverMilliseconds): two clock reads a call, which in a
   /// browser are calls out of the wasm, so a page that never reads the figure turns it off.
   bool timeDriverCalls = true;

@@ -478,6 +478,41 @@ TEST_F(RenderFixture, ParticlesBurstDrawAndDie) {
   EXPECT_TRUE(ps->particles().empty());
 }
 
+// Each look's quad is cut down to the part of its square the look can show; drawn whole, the
+// picture is the same but for the corners the cut leaves out, where a look's alpha is under 0.01.
+TEST_F(RenderFixture, ParticleQuadsFittedToTheirLookDrawTheSamePicture) {
+  GameObject* fx = runtime.scene().createObject("Fx");
+  auto* ps = fx->addComponent<ParticleSystem>();
+  ps->shape = EmitterShape::Sphere;
+  ps->radius = 0.6f;
+  ps->maxParticles = ps->burst = 3;  // overlapping, turned
+  ps->startSpeed = {0, 0};
+  ps->startSize = {1.6f, 2.4f};
+  ps->startRotation = {0, 90};
+  ps->lifetime = {100, 100};
+  ps->startColor = {0.9f, 0.8f, 0.6f, 0.9f};
+  for (ParticleLook look : {ParticleLook::SoftCircle, ParticleLook::Square, ParticleLook::Star, ParticleLook::Ring}) {
+    for (bool additive : {false, true}) {
+      ps->look = look;
+      ps->additive = additive;
+      ps->clear();
+      ps->play();
+      renderer.settings.particleQuadsFitTheirLook = false;
+      const Bitmap whole = draw();
+      renderer.settings.particleQuadsFitTheirLook = true;
+      const Bitmap fitted = draw();
+      int drawn = 0, largest = 0;
+      for (std::size_t i = 0; i < whole.pixels.size(); ++i) {
+        drawn += whole.pixels[i] > 0 && i % 4 != 3 ? 1 : 0;
+        largest = std::max(largest, std::abs(int(whole.pixels[i]) - int(fitted.pixels[i])));
+      }
+      const std::string what = "look " + std::to_string(static_cast<int>(look)) + (additive ? " added" : " blended");
+      EXPECT_GT(drawn, 500) << what;
+      EXPECT_LE(largest, 2) << what;
+    }
+  }
+}
+
 TEST_F(RenderFixture, ScreenshotOfTheFrameIsWrittenAsPng) {
   solid("Cube", {0, 0, 0}, kRed);
   const auto path = std::filesystem::temp_directory_path() / "dogwork-render-test-shot.png";
