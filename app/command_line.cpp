@@ -15,6 +15,7 @@
 
 #include "app/modes.h"
 #include "engine/platform/files.h"
+#include "engine/render/render_system.h"
 #include "game/register_game.h"
 
 namespace dw {
@@ -336,6 +337,7 @@ int runCommandLine(int argc, char** argv) {
     if (autoWindowOpt->count()) {
       autoWindow.emplace();
       if (const auto size = parseScreen(autoWindowSize)) std::tie(autoWindow->width, autoWindow->height) = *size;
+      autoWindow->depthBuffer = windowWantsDepth(RenderSettings{}, autoWindow->width, autoWindow->height, false);
     }
     autoFrames.stats = absolute(autoStats);
     return withWriteFailures(runAutoplayMode(options, autoWindow, absolute(autoRecord), autoFrames));
@@ -358,6 +360,7 @@ int runCommandLine(int argc, char** argv) {
   WindowOptions window;
   if (const auto size = parseScreen(windowSize)) std::tie(window.width, window.height) = *size;
   window.fullscreen = windowFullscreen;
+  window.depthBuffer = windowWantsDepth(RenderSettings{}, window.width, window.height, window.fullscreen);
   windowFrames.stats = absolute(windowStats);
   return withWriteFailures(runWindow(options, window, absolute(windowRecord), windowFrames));
 }

@@ -4,6 +4,7 @@
 #include "app/modes.h"
 #include "engine/platform/window.h"
 #include "engine/render/bitmap.h"
+#include "engine/render/render_system.h"
 
 namespace dw {
 
@@ -14,6 +15,7 @@ int runShot(const HeadlessOptions& options, std::optional<ColourVision> vision) 
   windowOptions.resizable = false;
   windowOptions.width = options.game.screenWidth;
   windowOptions.height = options.game.screenHeight;
+  windowOptions.depthBuffer = windowWantsDepth(RenderSettings{}, windowOptions.width, windowOptions.height, false);
   std::string error;
   auto window = Window::open(windowOptions, &error);
   if (!window) {

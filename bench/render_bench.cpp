@@ -59,6 +59,7 @@ Window* benchWindow() {
     o.width = o.offscreen ? 64 : kWidth;
     o.height = o.offscreen ? 64 : kHeight;
     o.resizable = false;
+    o.depthBuffer = windowWantsDepth(RenderSettings{}, o.width, o.height, false);  // as the game's
     return Window::open(o);
   }();
   return w.get();

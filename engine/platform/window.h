@@ -23,6 +23,9 @@ struct WindowOptions {
   bool vsync = true;
   /// No display: SDL's offscreen driver (an EGL pbuffer); nothing is shown.
   bool offscreen = false;
+  /// A depth and stencil buffer in the window (a browser's canvas always has one): see
+  /// windowWantsDepth in engine/render/render_system.h.
+  bool depthBuffer = true;
   /// The GL context is made by a later makeContext(), so work that needs none can come first (in a
   /// browser making it waits on the GPU process, which a page may have set going earlier).
   bool contextLater = false;

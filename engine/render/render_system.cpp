@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "engine/core/screen.h"
@@ -36,7 +37,10 @@ struct RenderSystem::Gpu {
   void* context = nullptr;
   bool ready = false;  // programs defined and buffers made in `context`
   Painter2D painter;
-  RenderTarget view;  // the 3D view when it is drawn smaller than the screen
+  RenderTarget view;  // the 3D view when it is not drawn straight onto the screen
+  ShaderProgram present;  // draws `view` onto the screen when its colour is a texture
+  bool bgraTextures = false;  // GL_EXT_texture_format_BGRA8888: textures in the screen's byte order
+  int defaultDepthBits = -1;  // of framebuffer 0, which keeps its buffers for the context's life
 
   void abandon() {
     ready = false;
@@ -46,7 +50,9 @@ struct RenderSystem::Gpu {
     particles.abandon();
     outlines.abandon();
     depth.abandon();
+    present.abandon();
     view.abandon();
+    defaultDepthBits = -1;
     emptyVao = instanceVbo = 0;
   }
 };
@@ -105,6 +111,8 @@ bool RenderSystem::ensureGpu() {
   const std::string particleVs = withDefines(shaders::kParticleVertex, {});
   const char* const looks[] = {"LOOK_SOFT", "LOOK_SQUARE", "LOOK_STAR", "LOOK_RING"};
   for (int i = 0; i < 4; ++i) g.particles.programs[i].define("particles", particleVs, withDefines(shaders::kParticleFragment, {looks[i]}));
+  g.present.define("present", shaders::kPresentVertex, shaders::kPresentFragment);
+  g.bgraTextures = hasExtension("GL_EXT_texture_format_BGRA8888");
   glGenVertexArrays(1, &g.emptyVao);
   g.instanceVbo = makeInstanceBuffer();
   g.ready = true;
@@ -115,7 +123,7 @@ bool RenderSystem::buildEveryProgram() {
   if (!ensureGpu()) return false;
   Gpu& g = *gpu_;
   bool ok = g.depth.ensureBuilt() && g.sky.program.ensureBuilt() && g.outlines.program.ensureBuilt() &&
-            g.outlines.blockProgram.ensureBuilt() && g.outlines.nearProgram.ensureBuilt();
+            g.outlines.blockProgram.ensureBuilt() && g.outlines.nearProgram.ensureBuilt() && g.present.ensureBuilt();
   for (auto& p : g.surfaces.programs) ok = p.ensureBuilt() && ok;
   for (auto& p : g.particles.programs) ok = p.ensureBuilt() && ok;
   return ok;
@@ -158,7 +166,11 @@ void RenderSystem::render(Scene& scene, int width, int height, unsigned framebuf
   const float scale = frame.cameras.empty() ? 1.0f : settings.viewScaleFor(width, height);
   const int viewWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
   const int viewHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
-  const unsigned target = viewWidth == width && viewHeight == height ? framebuffer : viewTarget(viewWidth, viewHeight);
+  // A screen without a depth buffer (the desktop window's) gets the 3D view from its own target
+  // even at full resolution.
+  const bool screenDepth = hasDepthBuffer(framebuffer);
+  const bool direct = frame.cameras.empty() || (viewWidth == width && viewHeight == height && screenDepth);
+  const unsigned target = direct ? framebuffer : viewTarget(viewWidth, viewHeight, !screenDepth);
   beginFrame(target, viewWidth, viewHeight, frame.cameras.empty());
   for (Camera* cam : frame.cameras) renderCamera(frame, render::cameraView(*cam, viewWidth, viewHeight, target));
   if (target != framebuffer) presentView(framebuffer, viewWidth, viewHeight, width, height);
@@ -176,14 +188,65 @@ float RenderSettings::viewScaleFor(int width, int height) const {
   return std::max(std::min(minimumViewScale, 1.0f), static_cast<float>(std::sqrt(viewPixelBudget / pixels)));
 }
 
-unsigned RenderSystem::viewTarget(int viewWidth, int viewHeight) {
-  RenderTarget& view = gpu_->view;
-  if (view.width() != viewWidth || view.height() != viewHeight) view.resize(viewWidth, viewHeight);
+bool RenderSystem::hasExtension(const char* name) {
+  GLint count = 0;
+  glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+  for (GLint i = 0; i < count; ++i) {
+    const auto* ext = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+    if (ext && std::strcmp(ext, name) == 0) return true;
+  }
+  return false;
+}
+
+bool RenderSystem::hasDepthBuffer(unsigned framebuffer) {
+  Gpu& g = *gpu_;
+  if (framebuffer == 0 && g.defaultDepthBits >= 0) return g.defaultDepthBits > 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  GLint bits = 0;
+  glGetIntegerv(GL_DEPTH_BITS, &bits);
+  if (framebuffer == 0) g.defaultDepthBits = bits;
+  return bits > 0;
+}
+
+bool windowWantsDepth(const RenderSettings& settings, int width, int height, bool fullscreen) {
+  return !fullscreen && settings.viewScaleFor(width, height) >= 1.0f;
+}
+
+unsigned RenderSystem::viewTarget(int viewWidth, int viewHeight, bool drawnFrom) {
+  Gpu& g = *gpu_;
+  RenderTarget& view = g.view;
+  // Onto a screen without depth the view is drawn from a texture in the screen's byte order: with
+  // neither a depth buffer nor a format to convert, a software rasteriser takes its 8-bit path.
+  const bool texture = drawnFrom && g.bgraTextures;
+  if (view.width() != viewWidth || view.height() != viewHeight || view.layout().bgraTexture != texture) {
+    if (!view.resize(viewWidth, viewHeight, {.depth = true, .bgraTexture = texture}) && texture) {
+      g.bgraTextures = false;  // the GL cannot draw into one: blit from a renderbuffer
+      view.resize(viewWidth, viewHeight);
+    }
+  }
   return view.framebuffer();
 }
 
 void RenderSystem::presentView(unsigned framebuffer, int viewWidth, int viewHeight, int width, int height) {
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, gpu_->view.framebuffer());
+  Gpu& g = *gpu_;
+  if (g.view.colorTexture()) {
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    g.present.use();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, g.view.colorTexture());
+    glBindVertexArray(g.emptyVao);
+    driverCall(glDrawArrays, GL_TRIANGLES, 0, 6);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return;
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, g.view.framebuffer());
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
   glDisable(GL_SCISSOR_TEST);
   driverCall(glBlitFramebuffer, 0, 0, viewWidth, viewHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);

@@ -64,6 +64,13 @@ struct RenderSettings {
   float viewScaleFor(int width, int height) const;
 };
 
+/// Whether a window of `width` x `height` pixels (or filling the display) wants a depth buffer: only
+/// where the 3D view is drawn at full resolution, straight onto it. Where the view is drawn smaller,
+/// it has a target of its own, and a window without a depth buffer lets a software rasteriser scale
+/// it up on its 8-bit path (about half the time of the blit onto a window with one). A window resized
+/// across the budget still draws right either way.
+bool windowWantsDepth(const RenderSettings& settings, int width, int height, bool fullscreen);
+
 /// What the last frame cost.
 struct RenderStats {
   int drawCalls = 0;
@@ -124,8 +131,12 @@ class RenderSystem : public Subsystem {
   void renderCamera(const render::FrameScene& frame, const render::CameraView& view);
   /// The overlays (UI) over every camera's picture.
   void drawOverlays(Scene& scene, int width, int height);
-  /// The framebuffer of the 3D view drawn smaller than the screen, at this size.
-  unsigned viewTarget(int viewWidth, int viewHeight);
+  /// The framebuffer of the 3D view when it is not drawn straight onto the screen, at this size;
+  /// `drawnFrom`: onto a screen without depth, where it is drawn rather than blitted when it can be.
+  unsigned viewTarget(int viewWidth, int viewHeight, bool drawnFrom);
+  /// True when `framebuffer` has a depth buffer (binds it).
+  bool hasDepthBuffer(unsigned framebuffer);
+  static bool hasExtension(const char* name);
   /// Scales the view target up into `framebuffer`.
   void presentView(unsigned framebuffer, int viewWidth, int viewHeight, int width, int height);
   std::unique_ptr<Gpu> gpu_;

@@ -162,6 +162,30 @@ void main() {
 }
 )";
 
+// The 3D view scaled up onto the screen. A software rasteriser fills a screen-aligned rectangle made
+// of two triangles that share a diagonal with a plain texture fetch on 8-bit integers rather than
+// floats, several times faster, but only while the fetch's coordinates come straight from one highp
+// input (mediump ones may be lowered to 16 bits, which it does not take) and there is nothing else:
+// no other uniform, no arithmetic on the colour.
+const char* const kPresentVertex = R"(#version 300 es
+out highp vec2 vUv;
+void main() {
+  int c = gl_VertexID;  // (0,0) (1,0) (1,1), (0,0) (1,1) (0,1)
+  vec2 p = vec2((c == 1 || c == 2 || c == 4) ? 1.0 : 0.0, (c == 2 || c == 4 || c == 5) ? 1.0 : 0.0);
+  vUv = p;
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+const char* const kPresentFragment = R"(#version 300 es
+precision highp float;
+uniform highp sampler2D uView;
+in highp vec2 vUv;
+out highp vec4 fragColor;
+void main() {
+  fragColor = texture(uView, vUv);
+}
+)";
+
 // The sky (a body for withDefines with SKY_BANDS): kSkyBands bands up the screen, two triangles each, on the far plane. The gradient is
 // worked out at the bands' edges and blended between them, so a fragment only writes its colour.
 const char* const kSkyVertex = R"(

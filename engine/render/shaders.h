@@ -21,6 +21,9 @@ extern const char* const kFullscreenVertex;
 extern const char* const kSkyVertex;
 extern const int kSkyBands;
 extern const char* const kSkyFragment;
+/// The 3D view drawn up onto the screen: six vertices, two triangles filling it; samples uView.
+extern const char* const kPresentVertex;
+extern const char* const kPresentFragment;
 /// Outline rims and their near mask (bodies for withDefines: OUTLINE_BLOCK n, and for the reduction
 /// BLOCK_MAX or not). A rim whose taps reach farther than a block cannot skip pixels.
 extern const char* const kOutlineFragment;

@@ -435,6 +435,45 @@ TEST_F(RenderFixture, ViewDrawnSmallerFillsTheScreenUnderFullResolutionUi) {
   EXPECT_TRUE(near(pixelAt(frame, 46, 20), kBlack, 0.01f));
 }
 
+// A screen without a depth buffer (the desktop window) gets the 3D view from a target of its own,
+// drawn onto it from a texture rather than blitted: the same picture as the blit's, at every scale,
+// but for the rounding of an 8-bit linear filter.
+TEST_F(RenderFixture, ViewOnAScreenWithoutDepthIsThePictureOfTheBlit) {
+  renderer.settings.skyGradient = true;
+  camera->background = {0.2f, 0.45f, 0.8f, 1};
+  solid("Near", {-0.3f, 0.2f, 0}, kRed);
+  solid("Far", {0.4f, -0.3f, 2}, {0, 0.8f, 0.3f, 1});  // behind Near, drawn after it
+  solid("Thin", {0.5f, 1.5f, -1}, {1, 1, 0, 1})->transform().setLocalScale({1.2f, 0.05f, 1});
+  renderer.addOverlay([](Painter2D& painter, Scene&, int, int height) {
+    painter.shape({{45, 0}, {46, static_cast<float>(height)}}, PaintShape::Rectangle, {1, 1, 1, 1});
+  });
+  RenderTarget screen;
+  if (!screen.resize(kWidth, kHeight, {.depth = false, .bgraTexture = true})) {
+    ASSERT_TRUE(screen.resize(kWidth, kHeight, {.depth = false}));
+  }
+  struct Case {
+    float scale;
+    int maxDifference;  // in 1/255ths, any channel
+  };
+  const Case cases[] = {{0.5f, 3}, {0.7198f, 3}, {1.0f, 0}};
+  for (const Case& c : cases) {
+    renderer.settings.viewScale = c.scale;
+    const Bitmap blitted = draw();
+    screen.bind();
+    renderer.render(runtime.scene(), kWidth, kHeight, screen.framebuffer());
+    const Bitmap drawn = screen.read();
+    ASSERT_EQ(drawn.pixels.size(), blitted.pixels.size());
+    int largest = 0, differing = 0;
+    for (std::size_t i = 0; i < drawn.pixels.size(); i += 4) {
+      int here = 0;
+      for (int k = 0; k < 3; ++k) here = std::max(here, std::abs(int(drawn.pixels[i + k]) - int(blitted.pixels[i + k])));
+      largest = std::max(largest, here);
+      differing += here > 0 ? 1 : 0;
+    }
+    EXPECT_LE(largest, c.maxDifference) << "scale " << c.scale << ", " << differing << " pixels differ";
+  }
+}
+
 TEST(ViewScale, FullResolutionUpToTheBudgetThenSmallerButNeverBelowTheMinimum) {
   struct Case {
     int width, height;
