@@ -518,7 +518,10 @@ TEST_F(RenderFixture, ParticlesBurstDrawAndDie) {
 }
 
 // Each look's quad is cut down to the part of its square the look can show; drawn whole, the
-// picture is the same but for the corners the cut leaves out, where a look's alpha is under 0.01.
+// picture is the same but for the edges the cut leaves out, where a look's alpha is under 0.0105:
+// with this colour's alpha of 0.9 each quad's cut edge may hold back up to 2.4 of 255, and the three
+// quads overlap (where each falls depends on the emitter's seed), so up to 8 in a channel. A cut
+// reaching into what the look shows (0.9 of the half size) differs by 11 or more.
 TEST_F(RenderFixture, ParticleQuadsFittedToTheirLookDrawTheSamePicture) {
   GameObject* fx = runtime.scene().createObject("Fx");
   auto* ps = fx->addComponent<ParticleSystem>();
@@ -547,7 +550,7 @@ TEST_F(RenderFixture, ParticleQuadsFittedToTheirLookDrawTheSamePicture) {
       }
       const std::string what = "look " + std::to_string(static_cast<int>(look)) + (additive ? " added" : " blended");
       EXPECT_GT(drawn, 500) << what;
-      EXPECT_LE(largest, 2) << what;
+      EXPECT_LE(largest, 8) << what;
     }
   }
 }
