@@ -359,13 +359,13 @@ MapRect pixelsAround(const Bounds& bounds, const CameraView& view, float pad) {
 
 void scissor(const MapRect& r) { glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0); }
 
-/// A texture of `width` x `height` (R8, or RGBA8 for boxes) read texel by texel, drawn into through `fbo`.
-void makeMaskTarget(unsigned& fbo, unsigned& texture, int width, int height, bool boxes = false) {
+/// An R8 texture of `width` x `height` read texel by texel, drawn into through `fbo`.
+void makeMaskTarget(unsigned& fbo, unsigned& texture, int width, int height) {
   if (!fbo) glGenFramebuffers(1, &fbo);
   if (texture) glDeleteTextures(1, &texture);
   glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_2D, texture);
-  driverCall(glTexImage2D, GL_TEXTURE_2D, 0, boxes ? GL_RGBA8 : GL_R8, width, height, 0, boxes ? GL_RGBA : GL_RED, GL_UNSIGNED_BYTE, nullptr);
+  driverCall(glTexImage2D, GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -388,8 +388,8 @@ void OutlinePass::draw(const FrameBatches& batches, const CameraView& view, Shad
     const float rim = std::ceil(width) + 2.0f;
     if (width_ != view.width || height_ != view.height) {
       makeMaskTarget(fbo_, texture_, view.width, view.height);
-      makeMaskTarget(blockFbo_, blockTexture_, blocksWide, blocksHigh, true);
-      makeMaskTarget(nearFbo_, nearTexture_, blocksWide, blocksHigh, true);
+      makeMaskTarget(blockFbo_, blockTexture_, blocksWide, blocksHigh);
+      makeMaskTarget(nearFbo_, nearTexture_, blocksWide, blocksHigh);
       width_ = view.width;
       height_ = view.height;
     }
@@ -411,15 +411,13 @@ void OutlinePass::draw(const FrameBatches& batches, const CameraView& view, Shad
     const MapRect rimPixels = pixelsAround(batches.outlineBounds[n], view, rim);
     // A tap lands at most the rim's width from its pixel's centre, a texel more after rounding: within
     // the pixel's block and the blocks around it while that is no more than a block.
-    const float reach = std::ceil(width) + 1.0f;
-    const bool skip = skipFarPixels && reach <= static_cast<float>(kBlock) && !rimPixels.empty();
+    const bool skip = skipFarPixels && std::ceil(width) + 1.0f <= static_cast<float>(kBlock) && !rimPixels.empty();
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(emptyVao);
     if (skip) {
       const MapRect rimBlocks{rimPixels.x0 / kBlock, rimPixels.y0 / kBlock, (rimPixels.x1 - 1) / kBlock + 1, (rimPixels.y1 - 1) / kBlock + 1};
       glViewport(0, 0, blocksWide, blocksHigh);
-      // The boxes of the mask's blocks under the rim's blocks and one block around them, then the near
-      // mask's boxes.
+      // The mask's blocks under the rim's blocks and one block around them, then the near mask.
       glBindFramebuffer(GL_FRAMEBUFFER, blockFbo_);
       scissor({std::max(0, rimBlocks.x0 - 1), std::max(0, rimBlocks.y0 - 1), std::min(blocksWide, rimBlocks.x1 + 1),
                std::min(blocksHigh, rimBlocks.y1 + 1)});
@@ -447,7 +445,6 @@ void OutlinePass::draw(const FrameBatches& batches, const CameraView& view, Shad
     program.set("uSkipFar", skip ? 1 : 0);
     program.set("uTexel", Vec2(1.0f / static_cast<float>(view.width), 1.0f / static_cast<float>(view.height)));
     program.set("uWidth", width);
-    program.set("uReach", reach);
     program.set("uColor", ol->color);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, nearTexture_);

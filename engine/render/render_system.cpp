@@ -105,7 +105,7 @@ bool RenderSystem::ensureGpu() {
   const std::string outlineBlock = "OUTLINE_BLOCK " + std::to_string(shaders::kOutlineBlock);
   g.outlines.program.define("outline", shaders::kFullscreenVertex, withDefines(shaders::kOutlineFragment, {outlineBlock.c_str()}));
   g.outlines.blockProgram.define("outline-blocks", shaders::kFullscreenVertex,
-                                 withDefines(shaders::kOutlineReduceFragment, {outlineBlock.c_str(), "BLOCK_BOX"}));
+                                 withDefines(shaders::kOutlineReduceFragment, {outlineBlock.c_str(), "BLOCK_MAX"}));
   g.outlines.nearProgram.define("outline-near", shaders::kFullscreenVertex,
                                 withDefines(shaders::kOutlineReduceFragment, {outlineBlock.c_str()}));
   const std::string particleVs = withDefines(shaders::kParticleVertex, {});

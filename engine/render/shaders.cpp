@@ -213,10 +213,9 @@ void main() { fragColor = vec4(vColour, 1.0); }
 
 // The rim around an outlined silhouette: a pixel outside the mask is coloured when any of 24 taps on
 // two rings around it lands in the mask. Most pixels of the rim's rectangle are far from the silhouette:
-// a texel of the near mask holds the box around the mask's pixels in its block of kOutlineBlock x
-// kOutlineBlock pixels and the eight blocks around it (corners relative to the block, plus 8, over 255;
-// an empty box is inside out). Every tap of a pixel lands within uReach pixels of it, inside those
-// blocks while uReach is no more than a block, so a pixel whose reach misses the box skips the taps:
+// a texel of the near mask says whether the mask has anything in its block of kOutlineBlock x
+// kOutlineBlock pixels or the eight blocks around it. Every tap of a pixel lands within those blocks
+// when the taps reach no farther than a block, so a pixel whose block has nothing near skips the taps:
 // they would all miss.
 const char* const kOutlineFragment = R"(
 precision mediump float;
@@ -225,18 +224,12 @@ uniform sampler2D uNear;
 uniform bool uSkipFar;
 uniform vec2 uTexel;
 uniform float uWidth;
-uniform float uReach;
 uniform vec4 uColor;
 out vec4 fragColor;
 void main() {
   vec2 uv = gl_FragCoord.xy * uTexel;
   if (texture(uMask, uv).r > 0.5) discard;
-  if (uSkipFar) {
-    ivec2 at = ivec2(gl_FragCoord.xy);
-    vec4 box = texelFetch(uNear, at / OUTLINE_BLOCK, 0) * 255.0 - 8.0;
-    vec2 inBlock = vec2(at % OUTLINE_BLOCK);
-    if (any(lessThan(inBlock + uReach, box.xy - 0.5)) || any(greaterThan(inBlock - uReach, box.zw + 0.5))) discard;
-  }
+  if (uSkipFar && texelFetch(uNear, ivec2(gl_FragCoord.xy) / OUTLINE_BLOCK, 0).r < 0.5) discard;
   float hit = 0.0;
   for (int i = 0; i < 12; ++i) {
     float a = float(i) * 0.5235988;
@@ -249,9 +242,8 @@ void main() {
 }
 )";
 
-// The outline mask's blocks (BLOCK_BOX: each texel the box around the mask's pixels in its block) and
-// the near mask (each texel the box around the mask's pixels in the blocks around and at it). Boxes are
-// stored as in kOutlineFragment: corners relative to the texel's block, plus 8, over 255.
+// The outline mask's blocks (BLOCK_MAX: each texel the largest value of its block of the mask) and
+// the near mask (NEAR: each texel the largest of the blocks' texels around and at it).
 const char* const kOutlineReduceFragment = R"(
 precision mediump float;
 uniform sampler2D uSource;
@@ -259,33 +251,19 @@ uniform int uBlock;
 out vec4 fragColor;
 void main() {
   ivec2 last = textureSize(uSource, 0) - 1;
-  ivec2 lo = ivec2(247), hi = ivec2(-8);
-#ifdef BLOCK_BOX
+  float m = 0.0;
+#ifdef BLOCK_MAX
   // The block's side comes as a uniform so the compiler keeps the loop (unrolled it is 64 look-ups,
   // and a software GPU's compiler takes a long time over that on the first frame).
   ivec2 base = ivec2(gl_FragCoord.xy) * uBlock;
   for (int y = 0; y < uBlock; ++y)
-    for (int x = 0; x < uBlock; ++x) {
-      ivec2 p = min(base + ivec2(x, y), last);
-      if (texelFetch(uSource, p, 0).r >= 0.5) {
-        lo = min(lo, p - base);
-        hi = max(hi, p - base);
-      }
-    }
+    for (int x = 0; x < uBlock; ++x) m = max(m, texelFetch(uSource, min(base + ivec2(x, y), last), 0).r);
 #else
   ivec2 at = ivec2(gl_FragCoord.xy);
   for (int y = -1; y <= 1; ++y)
-    for (int x = -1; x <= 1; ++x) {
-      ivec2 p = clamp(at + ivec2(x, y), ivec2(0), last);
-      ivec4 box = ivec4(texelFetch(uSource, p, 0) * 255.0 + 0.5) - 8;
-      if (box.x <= box.z) {
-        ivec2 shift = (p - at) * OUTLINE_BLOCK;
-        lo = min(lo, box.xy + shift);
-        hi = max(hi, box.zw + shift);
-      }
-    }
+    for (int x = -1; x <= 1; ++x) m = max(m, texelFetch(uSource, clamp(at + ivec2(x, y), ivec2(0), last), 0).r);
 #endif
-  fragColor = vec4(vec2(lo + 8), vec2(hi + 8)) / 255.0;
+  fragColor = vec4(m);
 }
 )";
 

@@ -25,7 +25,7 @@ extern const char* const kSkyFragment;
 extern const char* const kPresentVertex;
 extern const char* const kPresentFragment;
 /// Outline rims and their near mask (bodies for withDefines: OUTLINE_BLOCK n, and for the reduction
-/// BLOCK_BOX or not). A rim whose taps reach farther than a block cannot skip pixels.
+/// BLOCK_MAX or not). A rim whose taps reach farther than a block cannot skip pixels.
 extern const char* const kOutlineFragment;
 extern const char* const kOutlineReduceFragment;
 constexpr int kOutlineBlock = 8;
