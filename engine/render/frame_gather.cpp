@@ -1,7 +1,9 @@
 // The renderer's CPU passes: gather, caster tracking, camera view, shadow fit and batching.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -294,23 +296,33 @@ void measureDepths(std::vector<DrawItem>& items, const CameraView& view) {
 
 namespace {
 
+/// A convex polygon of up to eight corners, kept on the stack: the sky's row count clips every flat
+/// face of every cube in view each frame. A quadrilateral cut by two planes has at most six.
+template <typename P>
+struct Polygon {
+  std::array<P, 8> corners;
+  std::size_t size = 0;
+  void add(const P& p) { corners[size++] = p; }
+  const P& operator[](std::size_t i) const { return corners[i]; }
+};
+
 /// A convex polygon in clip space cut to the side of a plane where dot(plane, point) >= 0.
-std::vector<Vec4> clipPolygon(const std::vector<Vec4>& polygon, Vec4 plane) {
-  std::vector<Vec4> out;
-  for (std::size_t i = 0; i < polygon.size(); ++i) {
-    const Vec4 &a = polygon[i], &b = polygon[(i + 1) % polygon.size()];
+Polygon<Vec4> clipPolygon(const Polygon<Vec4>& polygon, Vec4 plane) {
+  Polygon<Vec4> out;
+  for (std::size_t i = 0; i < polygon.size; ++i) {
+    const Vec4 &a = polygon[i], &b = polygon[(i + 1) % polygon.size];
     const float da = glm::dot(plane, a), db = glm::dot(plane, b);
-    if (da >= 0) out.push_back(a);
-    if ((da >= 0) != (db >= 0)) out.push_back(a + (b - a) * (da / (da - db)));
+    if (da >= 0) out.add(a);
+    if ((da >= 0) != (db >= 0)) out.add(a + (b - a) * (da / (da - db)));
   }
   return out;
 }
 
 /// Whether the horizontal line at `y` crosses the convex polygon over all of [x0, x1].
-bool lineCovered(const std::vector<Vec2>& polygon, float y, float x0, float x1) {
+bool lineCovered(const Polygon<Vec2>& polygon, float y, float x0, float x1) {
   float lo = 1e30f, hi = -1e30f;
-  for (std::size_t i = 0; i < polygon.size(); ++i) {
-    const Vec2 &a = polygon[i], &b = polygon[(i + 1) % polygon.size()];
+  for (std::size_t i = 0; i < polygon.size; ++i) {
+    const Vec2 &a = polygon[i], &b = polygon[(i + 1) % polygon.size];
     if ((a.y > y) == (b.y > y)) continue;
     const float x = a.x + (b.x - a.x) * ((y - a.y) / (b.y - a.y));
     lo = std::min(lo, x);
@@ -326,14 +338,17 @@ struct FlatFace {
 };
 
 /// The faces of the built-in shapes that are flat quadrilaterals: the ground plane's top, a cube's six.
-std::vector<FlatFace> flatFaces(const Mesh* mesh) {
+std::span<const FlatFace> flatFaces(const Mesh* mesh) {
   static const Mesh* const plane = Mesh::primitive(PrimitiveShape::Plane).get();
   static const Mesh* const cube = Mesh::primitive(PrimitiveShape::Cube).get();
-  if (mesh == plane) return {{{0, 0, 0}, {0, 0, 5}, {5, 0, 0}}};
-  if (mesh != cube) return {};
-  constexpr float h = 0.5f;
-  return {{{0, h, 0}, {0, 0, h}, {h, 0, 0}},  {{0, -h, 0}, {h, 0, 0}, {0, 0, h}}, {{h, 0, 0}, {0, h, 0}, {0, 0, h}},
-          {{-h, 0, 0}, {0, 0, h}, {0, h, 0}}, {{0, 0, h}, {h, 0, 0}, {0, h, 0}},  {{0, 0, -h}, {0, h, 0}, {h, 0, 0}}};
+  static constexpr float h = 0.5f;
+  static const FlatFace planeFaces[] = {{{0, 0, 0}, {0, 0, 5}, {5, 0, 0}}};
+  static const FlatFace cubeFaces[] = {{{0, h, 0}, {0, 0, h}, {h, 0, 0}},  {{0, -h, 0}, {h, 0, 0}, {0, 0, h}},
+                                       {{h, 0, 0}, {0, h, 0}, {0, 0, h}},  {{-h, 0, 0}, {0, 0, h}, {0, h, 0}},
+                                       {{0, 0, h}, {h, 0, 0}, {0, h, 0}},  {{0, 0, -h}, {0, h, 0}, {h, 0, 0}}};
+  if (mesh == plane) return planeFaces;
+  if (mesh == cube) return cubeFaces;
+  return {};
 }
 
 }  // namespace
@@ -342,7 +357,7 @@ int groundCoveredRows(const FrameBatches& batches, const CameraView& view) {
   const float width = static_cast<float>(view.width), height = static_cast<float>(view.height);
   int covered = 0;
   for (const Batch& b : batches.opaque) {
-    const std::vector<FlatFace> faces = flatFaces(b.mesh);
+    const std::span<const FlatFace> faces = flatFaces(b.mesh);
     for (std::size_t k = b.first; k < b.first + b.count && !faces.empty(); ++k) {
       const Mat4 model = glm::make_mat4(batches.instances[k].model);
       for (const FlatFace& f : faces) {
@@ -352,14 +367,14 @@ int groundCoveredRows(const FrameBatches& batches, const CameraView& view) {
           const Vec3 facing = glm::cross(u, v);
           if ((view.camera->orthographic ? glm::dot(facing, -view.forward) : glm::dot(facing, view.position - centre)) <= 0) continue;
         }
-        std::vector<Vec4> polygon;
-        for (const Vec3 corner : {centre + u + v, centre + u - v, centre - u - v, centre - u + v}) polygon.push_back(view.viewProjection * Vec4(corner, 1));
+        Polygon<Vec4> polygon;
+        for (const Vec3 corner : {centre + u + v, centre + u - v, centre - u - v, centre - u + v}) polygon.add(view.viewProjection * Vec4(corner, 1));
         // Cut where the GPU cuts it: at the near plane, and a little before the far plane so every
         // covered pixel's depth is below the far plane's.
         polygon = clipPolygon(clipPolygon(polygon, Vec4(0, 0, 1, 1)), Vec4(0, 0, -1, 1.0f - 1e-4f));
-        if (polygon.size() < 3) continue;
-        std::vector<Vec2> pixels;
-        for (const Vec4& p : polygon) pixels.push_back((Vec2(p) / p.w * 0.5f + 0.5f) * Vec2(width, height));
+        if (polygon.size < 3) continue;
+        Polygon<Vec2> pixels;
+        for (std::size_t i = 0; i < polygon.size; ++i) pixels.add((Vec2(polygon[i]) / polygon[i].w * 0.5f + 0.5f) * Vec2(width, height));
         // A row counts when the lines a pixel above and below its centres cross the polygon from a
         // pixel left of the view to a pixel right of it: every centre of it then lies a pixel inside.
         int rows = 0;
